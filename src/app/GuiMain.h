@@ -1,0 +1,3 @@
+#pragma once
+// Starts the program with its window; returns the exit status.
+int RunGui(int argc, char* argv[]);

@@ -1,0 +1,412 @@
+#include "IniFile.h"
+
+#include "TextCase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtDebug>
+
+EInOutError::EInOutError(const QString& message)
+    : std::runtime_error(message.toUtf8().toStdString())
+{
+}
+
+bool LineKey(const QByteArray& line, QByteArray& key)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) return false;
+    key = line.left(eq);
+    return true;
+}
+
+namespace {
+
+QString FileError(const QString& fileName, const QString& what, const QString& systemMessage)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(fileName), systemMessage);
+}
+
+QByteArray ValueOf(const QByteArray& line)
+{
+    return line.mid(line.indexOf('=') + 1);
+}
+
+} // namespace
+
+// ---- Section ---------------------------------------------------------------------------------
+
+void TBigIniFile::Section::Append(const QByteArray& line)
+{
+    const auto it = lines.insert(lines.end(), line);
+    QByteArray key;
+    if (!LineKey(line, key)) return;
+    KeyEntry& entry = keys[FoldCase(key)];
+    if (entry.count++ == 0) entry.first = it;
+}
+
+TBigIniFile::LineList::iterator TBigIniFile::Section::FindKey(const QByteArray& key) const
+{
+    const auto found = keys.constFind(FoldCase(key));
+    if (found == keys.constEnd()) return const_cast<LineList&>(lines).end();
+    return found->first;
+}
+
+void TBigIniFile::Section::RemoveFirst(const QByteArray& foldedKey, LineList::iterator line)
+{
+    const auto entry = keys.find(foldedKey);
+    auto next = lines.erase(line);
+    if (--entry->count == 0) {
+        keys.erase(entry);
+        return;
+    }
+    // Several lines had this key: the next one after the removed line now counts.
+    QByteArray key;
+    while (!(LineKey(*next, key) && FoldCase(key) == foldedKey)) ++next;
+    entry->first = next;
+}
+
+// ---- Store -----------------------------------------------------------------------------------
+
+TBigIniFile::TBigIniFile(const QString& fileName)
+    : m_fileName(fileName)
+{
+    if (!m_fileName.isEmpty()) ReadFile();
+    m_modified = false;
+}
+
+TBigIniFile::~TBigIniFile()
+{
+    try {
+        UpdateFile();
+    } catch (const EInOutError& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void TBigIniFile::ReadFile()
+{
+    const QFileInfo info(m_fileName);
+    if (!info.exists() || info.isDir()) return;
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot read"), file.errorString()));
+    QByteArray data;
+    data.reserve(file.size());
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(TextBufferSize);
+        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
+            throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot read"), file.errorString()));
+        if (chunk.isEmpty()) break;
+        data.append(chunk);
+    }
+    Parse(data);
+}
+
+void TBigIniFile::LoadFromBytes(const QByteArray& data)
+{
+    Parse(data);
+    m_modified = false;
+}
+
+void TBigIniFile::Parse(const QByteArray& raw)
+{
+    m_sections.clear();
+    m_sectionIndex.clear();
+
+    // Ctrl-Z ends the file.
+    const qsizetype eof = raw.indexOf('\x1A');
+    const qsizetype n = eof >= 0 ? eof : raw.size();
+    const char* data = raw.constData();
+
+    Section discarded;  // collects the lines of a repeated section
+    Section* current = nullptr;
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && data[end] != '\n' && data[end] != '\r') ++end;
+        const QByteArray line(data + start, end - start);
+        // A line ends at LF, CR LF or a lone CR.
+        start = (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+
+        if (line.isEmpty()) continue;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const QByteArray name = line.mid(1, line.size() - 2);
+            const QByteArray folded = FoldCase(name);
+            // Of sections with the same name only the first one in the file is kept; the lines
+            // of the later ones are dropped, not merged.
+            if (m_sectionIndex.contains(folded)) {
+                current = &discarded;
+                continue;
+            }
+            m_sections.push_back(std::make_unique<Section>());
+            current = m_sections.back().get();
+            current->name = name;
+            m_sectionIndex.insert(folded, current);
+            continue;
+        }
+        if (current == &discarded) continue;
+        if (current) current->Append(line);  // lines before the first header belong nowhere
+    }
+}
+
+QByteArray TBigIniFile::ToBytes() const
+{
+    qsizetype size = 0;
+    for (const auto& section : m_sections) {
+        size += section->name.size() + 6;
+        for (const QByteArray& line : section->lines) size += line.size() + 2;
+    }
+    QByteArray out;
+    out.reserve(size);
+    for (const auto& section : m_sections) {
+        if (section->lines.empty()) continue;  // a section without lines is not written
+        out.append('[').append(section->name).append("]\r\n");
+        for (const QByteArray& line : section->lines) out.append(line).append("\r\n");
+        out.append("\r\n");
+    }
+    return out;
+}
+
+void TBigIniFile::UpdateFile()
+{
+    if (m_modified && !m_fileName.isEmpty()) {
+        const QByteArray image = ToBytes();
+        // Written to a temporary file in the same folder and renamed over the old one, so a
+        // failure leaves the old file as it was.
+        QSaveFile file(m_fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), file.errorString()));
+        for (qsizetype pos = 0; pos < image.size(); pos += TextBufferSize) {
+            const qint64 len = qMin<qint64>(TextBufferSize, image.size() - pos);
+            if (file.write(image.constData() + pos, len) != len) {
+                const QString message = file.errorString();
+                file.cancelWriting();
+                throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), message));
+            }
+        }
+        if (!file.commit())
+            throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), file.errorString()));
+    }
+    m_modified = false;
+}
+
+// ---- Lookups ---------------------------------------------------------------------------------
+
+TBigIniFile::Section* TBigIniFile::FindSection(const QByteArray& name) const
+{
+    return m_sectionIndex.value(FoldCase(name), nullptr);
+}
+
+TBigIniFile::Section* TBigIniFile::FindOrAddSection(const QByteArray& name)
+{
+    if (Section* found = FindSection(name)) return found;
+    m_sections.push_back(std::make_unique<Section>());
+    Section* section = m_sections.back().get();
+    section->name = name;
+    m_sectionIndex.insert(FoldCase(name), section);
+    return section;
+}
+
+TStringList TBigIniFile::SectionNames() const
+{
+    TStringList names;
+    names.reserve(qsizetype(m_sections.size()));
+    for (const auto& section : m_sections) names.append(section->name);
+    return names;
+}
+
+bool TBigIniFile::SectionExists(const QByteArray& section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+QByteArray TBigIniFile::ReadString(const QByteArray& section, const QByteArray& key,
+                                   const QByteArray& defaultValue) const
+{
+    const Section* found = FindSection(section);
+    if (!found) return defaultValue;
+    const auto line = found->FindKey(key);
+    if (line == found->lines.end()) return defaultValue;
+    return ValueOf(*line);
+}
+
+void TBigIniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+{
+    if (key.isEmpty()) {
+        if (section.isEmpty() && value.isEmpty()) UpdateFile();
+        else EraseSection(section);
+        return;
+    }
+    Section* target = FindOrAddSection(section);
+    const QByteArray newLine = key + '=' + value;
+    const auto line = target->FindKey(key);
+    if (line == target->lines.end()) {
+        target->Append(newLine);
+        m_modified = true;
+    } else if (*line != newLine) {
+        *line = newLine;  // the folded key is the same, so the index stays valid
+        m_modified = true;
+    }
+}
+
+bool TBigIniFile::ParseInteger(const QByteArray& value, qint32& result)
+{
+    if (value.isEmpty()) return false;
+    qint64 number = 0;
+    if (value.size() >= 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+        if (value.size() == 2) return false;
+        for (qsizetype i = 2; i < value.size(); ++i) {
+            const char c = value[i];
+            int digit;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            else return false;
+            number = number * 16 + digit;
+            if (number > INT32_MAX) return false;
+        }
+        result = qint32(number);
+        return true;
+    }
+    qsizetype i = 0;
+    bool negative = false;
+    if (value[0] == '-' || value[0] == '+') {
+        negative = value[0] == '-';
+        i = 1;
+    }
+    if (i == value.size()) return false;
+    for (; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+        if (number > qint64(INT32_MAX) + 1) return false;
+    }
+    if (negative) number = -number;
+    if (number > INT32_MAX || number < INT32_MIN) return false;
+    result = qint32(number);
+    return true;
+}
+
+qint32 TBigIniFile::ReadInteger(const QByteArray& section, const QByteArray& key, qint32 defaultValue) const
+{
+    qint32 result = 0;
+    return ParseInteger(ReadString(section, key, QByteArray()), result) ? result : defaultValue;
+}
+
+void TBigIniFile::WriteInteger(const QByteArray& section, const QByteArray& key, qint32 value)
+{
+    WriteString(section, key, QByteArray::number(value));
+}
+
+bool TBigIniFile::ReadBool(const QByteArray& section, const QByteArray& key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TBigIniFile::WriteBool(const QByteArray& section, const QByteArray& key, bool value)
+{
+    WriteString(section, key, value ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+}
+
+void TBigIniFile::ReadSectionValues(const QByteArray& section, TStringList& target) const
+{
+    const Section* found = FindSection(section);
+    if (!found) return;
+    target.reserve(target.size() + qsizetype(found->lines.size()));
+    for (const QByteArray& line : found->lines) target.append(line);
+}
+
+void TBigIniFile::EraseSection(const QByteArray& section)
+{
+    Section* found = FindSection(section);
+    if (!found) return;
+    m_sectionIndex.remove(FoldCase(section));
+    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
+        if (it->get() == found) {
+            m_sections.erase(it);
+            break;
+        }
+    }
+    m_modified = true;
+}
+
+void TBigIniFile::DeleteKey(const QByteArray& section, const QByteArray& key)
+{
+    Section* target = FindOrAddSection(section);
+    const QByteArray folded = FoldCase(key);
+    const auto found = target->keys.constFind(folded);
+    if (found == target->keys.constEnd()) return;
+    target->RemoveFirst(folded, found->first);
+    m_modified = true;
+}
+
+// ---- Numbered lists --------------------------------------------------------------------------
+
+// Removes the first line with each of the keys "1" to count: one pass over the section, so the
+// cost follows the lines held, not the count.
+void TBigIniFile::RemoveNumberedKeys(Section& section, qint32 count)
+{
+    for (auto it = section.lines.begin(); it != section.lines.end();) {
+        QByteArray key;
+        qint32 number = 0;
+        if (LineKey(*it, key) && ParseInteger(key, number) && number >= 1 && number <= count
+            && key == QByteArray::number(number)) {
+            const auto entry = section.keys.constFind(key);  // digits are their own folded form
+            if (entry != section.keys.constEnd() && entry->first == it) {
+                const auto next = std::next(it);
+                section.RemoveFirst(key, it);
+                it = next;
+                m_modified = true;
+                continue;
+            }
+        }
+        ++it;
+    }
+}
+
+void TBigIniFile::ReadNumberedList(const QByteArray& section, TStringList& target) const
+{
+    qint32 count = ReadInteger(section, "Count", 0);
+    if (count <= 0) return;
+    const Section* found = FindSection(section);
+    // Missing entries read as empty lines, but a damaged "Count" far beyond what the section
+    // holds must not ask for billions of them.
+    const qsizetype held = found ? qsizetype(found->lines.size()) : 0;
+    count = qint32(qMin<qsizetype>(count, held + MaxMissingListEntries));
+    target.reserve(target.size() + count);
+    for (qint32 i = 1; i <= count; ++i) {
+        if (!found) {
+            target.append(QByteArray());
+            continue;
+        }
+        const auto line = found->FindKey(QByteArray::number(i));
+        target.append(line == found->lines.end() ? QByteArray() : ValueOf(*line));
+    }
+}
+
+void TBigIniFile::WriteNumberedList(const QByteArray& section, const TStringList& source)
+{
+    TStringList before;
+    ReadSectionValues(section, before);
+    const qint32 oldCount = ReadInteger(section, "Count", 0);
+    WriteInteger(section, "Count", qint32(source.size()));
+    const bool wasModified = m_modified;
+    RemoveNumberedKeys(*FindSection(section), oldCount);
+    for (qsizetype j = 0; j < source.size(); ++j) WriteString(section, QByteArray::number(j + 1), source[j]);
+
+    // Rewriting a list with the same content leaves an unchanged store unchanged.
+    if (!wasModified) {
+        const Section* now = FindSection(section);
+        bool same = now && qsizetype(now->lines.size()) == before.size();
+        if (same) {
+            qsizetype i = 0;
+            for (const QByteArray& line : now->lines)
+                if (line != before[i++]) { same = false; break; }
+        }
+        m_modified = !same;
+    }
+}

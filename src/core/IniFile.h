@@ -1,0 +1,114 @@
+#pragma once
+// TBigIniFile: one INI file held in memory as ordered sections of raw lines.
+//
+// Every file the program keeps for itself (settings, projects, custom tags, update definitions)
+// goes through this store. Section names and keys match without regard to letter case, values
+// are kept verbatim, and the whole file is written back in one pass when something changed.
+// Texts are bytes as they stand in the file.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <list>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+using TStringList = QList<QByteArray>;
+
+// An input/output error of the operating system, carrying its message. Commands let it reach
+// the program's error report.
+class EInOutError : public std::runtime_error {
+public:
+    explicit EInOutError(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+class TBigIniFile {
+public:
+    // Size of the chunks in which files are transferred; it bounds nothing.
+    static constexpr qint64 TextBufferSize = 0x7FFFF;
+
+    // Binds the store to fileName and reads it when it names an existing file. A missing file
+    // (or a folder) gives an empty store; a file that exists but cannot be read throws EInOutError.
+    explicit TBigIniFile(const QString& fileName);
+
+    // Writes the file back when the store was changed. Callers that change a store call
+    // UpdateFile() themselves before releasing it, so that a failed write reaches them; the write
+    // done here is a last resort and can only warn.
+    virtual ~TBigIniFile();
+
+    TBigIniFile(const TBigIniFile&) = delete;
+    TBigIniFile& operator=(const TBigIniFile&) = delete;
+
+    const QString& FileName() const { return m_fileName; }
+    bool Modified() const { return m_modified; }
+
+    virtual QByteArray ReadString(const QByteArray& section, const QByteArray& key,
+                                  const QByteArray& defaultValue) const;
+    virtual void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    virtual qint32 ReadInteger(const QByteArray& section, const QByteArray& key, qint32 defaultValue) const;
+    virtual void WriteInteger(const QByteArray& section, const QByteArray& key, qint32 value);
+    virtual bool ReadBool(const QByteArray& section, const QByteArray& key, bool defaultValue) const;
+    virtual void WriteBool(const QByteArray& section, const QByteArray& key, bool value);
+    virtual void ReadSectionValues(const QByteArray& section, TStringList& target) const;
+    virtual void EraseSection(const QByteArray& section);
+    virtual void DeleteKey(const QByteArray& section, const QByteArray& key);
+    // Writes the file atomically when the store is modified and bound to a file, then clears the
+    // modified flag. On failure it throws EInOutError and leaves content, flag and file as they were.
+    virtual void UpdateFile();
+
+    void ReadNumberedList(const QByteArray& section, TStringList& target) const;
+    void WriteNumberedList(const QByteArray& section, const TStringList& source);
+
+    // Section names in file order.
+    TStringList SectionNames() const;
+    bool SectionExists(const QByteArray& section) const;
+
+    // The file image as UpdateFile writes it, and its reverse (content replaced, flag cleared).
+    QByteArray ToBytes() const;
+    void LoadFromBytes(const QByteArray& data);
+
+    // Parses a numeric value as ReadInteger does; false when it is not a 32-bit number.
+    static bool ParseInteger(const QByteArray& value, qint32& result);
+
+private:
+    using LineList = std::list<QByteArray>;
+
+    struct Section {
+        QByteArray name;
+        LineList lines;
+        // Folded key -> the first line with that key (the one that counts) and how many lines
+        // have it; a later line with the same key is looked for only when the first goes.
+        struct KeyEntry {
+            LineList::iterator first;
+            int count = 0;
+        };
+        QHash<QByteArray, KeyEntry> keys;
+
+        void Append(const QByteArray& line);
+        LineList::iterator FindKey(const QByteArray& key) const;
+        // Removes the first line with the key foldedKey, which is at line.
+        void RemoveFirst(const QByteArray& foldedKey, LineList::iterator line);
+    };
+
+    // How many missing entries past the lines a section holds a numbered list still reads.
+    static constexpr qsizetype MaxMissingListEntries = 65536;
+
+    void RemoveNumberedKeys(Section& section, qint32 count);
+
+    Section* FindSection(const QByteArray& name) const;
+    Section* FindOrAddSection(const QByteArray& name);
+    void ReadFile();
+    void Parse(const QByteArray& data);
+
+    QString m_fileName;
+    bool m_modified = false;
+    std::vector<std::unique_ptr<Section>> m_sections;
+    QHash<QByteArray, Section*> m_sectionIndex;  // folded name -> section
+};
+
+// The key of a line: the text before its first "=", or nothing when the line holds no "=".
+bool LineKey(const QByteArray& line, QByteArray& key);

@@ -1,0 +1,97 @@
+#include "core/AppFolders.h"
+#include "core/IniFile.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A program folder with a Defaults folder holding a typical set of seed files.
+QString MakeProgramFolder(const TTestDir& dir)
+{
+    const QString program = dir.File(QStringLiteral("program/"));
+    for (const char* name : {"Blank.HTML", "Blank.js", "Article.html", "Legacy.htm", "Menu.script",
+                             "Table.snp", "Nav.snp", "readme.txt"})
+        WriteBytes(program + QStringLiteral("Defaults/") + QString::fromUtf8(name), QByteArray("seed ") + name);
+    return program;
+}
+
+} // namespace
+
+TEST(AppFolders, PathsFollowTheUserDataFolder)
+{
+    TTestDir dir;
+    TScopedEnv xdg("XDG_DATA_HOME", dir.Path() + QStringLiteral("xdg"));
+    const TProfileRecord p = ProfilePaths();
+    const QString data = dir.Path() + QStringLiteral("xdg/Vellumo/");
+    EXPECT_EQ(p.DataFolder, data);
+    EXPECT_EQ(p.TemplatesFolder, data + QStringLiteral("Templates/"));
+    EXPECT_EQ(p.SnippetsFolder, data + QStringLiteral("Snipets/"));
+    EXPECT_EQ(p.SettingsFile, data + QStringLiteral("Vellumo.cfg"));
+    EXPECT_EQ(p.CustomTagsFile, data + QStringLiteral("CustTags.cfg"));
+}
+
+TEST(AppFolders, FirstStartSeedsSecondStartKeepsEdits)
+{
+    TTestDir dir;
+    TScopedEnv xdg("XDG_DATA_HOME", dir.Path() + QStringLiteral("xdg"));
+    const QString program = MakeProgramFolder(dir);
+
+    const TProfileRecord p = LocateAndSeed(program);
+    EXPECT_EQ(FilesIn(p.TemplatesFolder),
+              (QStringList{"Article.html", "Blank.html", "Blank.js", "Legacy.htm", "Menu.script"}));
+    EXPECT_EQ(FilesIn(p.SnippetsFolder), (QStringList{"Nav.snp", "Table.snp"}));
+    EXPECT_EQ(ReadBytes(p.TemplatesFolder + QStringLiteral("Blank.html")), "seed Blank.HTML");
+    // Copies keep the seed's modification time.
+    EXPECT_EQ(QFileInfo(p.TemplatesFolder + QStringLiteral("Article.html")).lastModified(),
+              QFileInfo(program + QStringLiteral("Defaults/Article.html")).lastModified());
+
+    WriteBytes(p.TemplatesFolder + QStringLiteral("Blank.html"), "my edits");
+    QDir(p.SnippetsFolder).removeRecursively();
+    LocateAndSeed(program);
+    EXPECT_EQ(ReadBytes(p.TemplatesFolder + QStringLiteral("Blank.html")), "my edits");
+    EXPECT_FALSE(QFileInfo::exists(p.SnippetsFolder)) << "an existing data folder is used as it is";
+}
+
+TEST(AppFolders, MissingDefaultsGiveEmptyFolders)
+{
+    TTestDir dir;
+    TScopedEnv xdg("XDG_DATA_HOME", dir.Path() + QStringLiteral("xdg"));
+    const TProfileRecord p = LocateAndSeed(dir.File(QStringLiteral("nowhere")));
+    EXPECT_TRUE(QFileInfo(p.TemplatesFolder).isDir());
+    EXPECT_TRUE(QFileInfo(p.SnippetsFolder).isDir());
+    EXPECT_TRUE(FilesIn(p.TemplatesFolder).isEmpty());
+}
+
+TEST(AppFolders, DataFolderThatCannotBeCreated)
+{
+    TTestDir dir;
+    WriteBytes(dir.File(QStringLiteral("blocker")), "a file where a folder should be");
+    TScopedEnv xdg("XDG_DATA_HOME", dir.File(QStringLiteral("blocker")));
+    const TProfileRecord p = LocateAndSeed(MakeProgramFolder(dir));  // no error at start
+    TBigIniFile settings(p.SettingsFile);
+    settings.WriteString("Options", "LastFile", "x");
+    EXPECT_THROW(settings.UpdateFile(), EInOutError);  // the first write reports it
+    settings.EraseSection("Options");
+}
+
+TEST(AppFolders, ProgramFolderBesideTheExecutableFirst)
+{
+    TTestDir dir;
+    const QString exe = dir.File(QStringLiteral("bin"));
+    const QString installed = dir.File(QStringLiteral("share/vellumo"));
+    QDir().mkpath(exe);
+    EXPECT_EQ(LocateProgramFolder(exe, installed), exe + QLatin1Char('/'));  // neither holds data
+    QDir().mkpath(installed + QStringLiteral("/Help"));
+    EXPECT_EQ(LocateProgramFolder(exe, installed), installed + QLatin1Char('/'));
+    QDir().mkpath(exe + QStringLiteral("/Defaults"));
+    EXPECT_EQ(LocateProgramFolder(exe, installed), exe + QLatin1Char('/'));
+}
