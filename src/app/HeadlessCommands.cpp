@@ -1,15 +1,148 @@
 #include "HeadlessCommands.h"
 
+#include "core/AppFolders.h"
+#include "core/IniFile.h"
+#include "project/ProjectFile.h"
+#include "publish/PublishEngine.h"
+#include "tags/ZorvoTags.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+// Exit statuses of the batch commands.
+enum TExitStatus {
+    ExitOk = 0,
+    ExitFileErrors = 1,  // the run completed, but some file logged an error line
+    ExitUsage = 2,       // bad command line, missing project or file, empty destination root
+    ExitStopped = 3,     // a page or script (or a tag file) could not be read
+};
+
+const char* const HeadlessOptions[] = {"--help", "-h", "--version", "-v", "--publish", "--expand"};
+
+void PrintError(const QString& message)
+{
+    QString text = message;
+    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    const QByteArray bytes = QStringLiteral("vellumo: %1\n").arg(text).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void PrintLine(const QString& line)
+{
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// The absolute path of an existing file named on the command line, or empty (with the error
+// printed) when it does not name a file.
+QString ExistingFile(const QString& path, const QString& what)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        PrintError(QStringLiteral("%1 not found: %2").arg(what, path));
+        return QString();
+    }
+    return info.absoluteFilePath();
+}
+
+int Publish(const QString& projectArgument, const QCommandLineParser& parser, const QCommandLineOption& source,
+            const QCommandLineOption& dest)
+{
+    const QString projectFile = ExistingFile(projectArgument, QStringLiteral("project file"));
+    if (projectFile.isEmpty()) return ExitUsage;
+    try {
+        QString sourceRoot, destRoot;
+        {
+            const TBigIniFile project(projectFile);
+            const TPublishingSettings stored = ReadPublishingSettings(project, projectFile);
+            sourceRoot = stored.SourceRoot;
+            destRoot = stored.DestRoot;
+        }
+        // Roots given here are taken from the current folder, and they are not stored.
+        if (parser.isSet(source)) sourceRoot = QFileInfo(parser.value(source)).absoluteFilePath();
+        if (parser.isSet(dest))
+            destRoot = parser.value(dest).isEmpty() ? QString() : QFileInfo(parser.value(dest)).absoluteFilePath();
+
+        TPublishCallbacks callbacks;
+        callbacks.Log = &PrintLine;
+        callbacks.FileError = [](const QString& file, const QString& message) {
+            PrintError(QStringLiteral("%1: %2").arg(file, message));
+        };
+        TPublishEngine engine(ProfilePaths().SettingsFile, callbacks);
+        const TPublishOutcome outcome = engine.Run(projectFile, sourceRoot, destRoot);
+        std::fflush(stdout);
+        switch (outcome.Result) {
+        case TPublishResult::NoProject:
+        case TPublishResult::NoDestination:
+            PrintError(outcome.Message);
+            return ExitUsage;
+        case TPublishResult::StoppedOnReadError:
+            PrintError(QStringLiteral("publishing stopped, cannot read ") + outcome.Message);
+            return ExitStopped;
+        case TPublishResult::AlreadyRunning:
+        case TPublishResult::Completed:
+            break;
+        }
+        if (!outcome.StatisticsError.isEmpty()) {
+            PrintError(outcome.StatisticsError);
+            return ExitFileErrors;
+        }
+        return outcome.ErrorLines > 0 ? ExitFileErrors : ExitOk;
+    } catch (const EInOutError& e) {
+        std::fflush(stdout);
+        PrintError(e.Message());
+        return ExitUsage;
+    }
+}
+
+int Expand(const QString& fileArgument, const QString& projectArgument)
+{
+    const QString file = ExistingFile(fileArgument, QStringLiteral("file"));
+    if (file.isEmpty()) return ExitUsage;
+    const QString projectFile = ExistingFile(projectArgument, QStringLiteral("project file"));
+    if (projectFile.isEmpty()) return ExitUsage;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        PrintError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+        return ExitStopped;
+    }
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        PrintError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+        return ExitStopped;
+    }
+    TStringList lines = SplitTextLines(data);
+    try {
+        ExpandZorvoTagsThreeTimes(lines, projectFile, ProfilePaths().SettingsFile);
+    } catch (const EInOutError& e) {
+        PrintError(e.Message());
+        return ExitStopped;
+    }
+    const QByteArray text = JoinTextLines(lines);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+    return ExitOk;
+}
+
+} // namespace
 
 bool IsHeadlessCommand(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"--help", "-h", "--version", "-v"})
-            if (std::strcmp(argv[i], option) == 0) return true;
+        for (const char* option : HeadlessOptions) {
+            const size_t n = std::strlen(option);
+            if (std::strncmp(argv[i], option, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
+                return true;
+        }
     }
     return false;
 }
@@ -20,9 +153,56 @@ int RunHeadless(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLUMO_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vellumo: source editor and site manager for hand-written websites."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app);  // --help and --version print and exit here
-    return 0;
+    parser.setApplicationDescription(QStringLiteral(
+        "Vellumo: source editor and site manager for hand-written websites.\n\n"
+        "Without options the program opens its main window. The options below run without one.\n"
+        "Global ZorvoTags are read from the settings file in the user's data folder.\n\n"
+        "Exit status of --publish: 0 all files published, 1 some file logged an error line,\n"
+        "2 usage error, missing project file or empty destination root, 3 the run stopped\n"
+        "because a page or script could not be read."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption publish(QStringLiteral("publish"),
+                                     QStringLiteral("Publish the project, printing the publish log."),
+                                     QStringLiteral("PROJECT"));
+    const QCommandLineOption source(QStringLiteral("source"),
+                                    QStringLiteral("Source root for --publish (default: the project's; not stored)."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption dest(QStringLiteral("dest"),
+                                  QStringLiteral("Destination root for --publish (default: the project's; not stored)."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption expand(QStringLiteral("expand"),
+                                    QStringLiteral("Print FILE with its ZorvoTags expanded as the preview shows it."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption project(QStringLiteral("project"),
+                                     QStringLiteral("The project whose tags --expand uses."), QStringLiteral("PROJECT"));
+    parser.addOptions({publish, source, dest, expand, project});
+
+    const auto usageError = [&](const QString& message) {
+        PrintError(message + QStringLiteral("\nTry 'vellumo --help'."));
+        return int(ExitUsage);
+    };
+    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        const QByteArray text = parser.helpText().toLocal8Bit();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return ExitOk;
+    }
+    if (parser.isSet(version)) {
+        PrintLine(QStringLiteral("Vellumo %1").arg(QCoreApplication::applicationVersion()));
+        return ExitOk;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+    if (parser.isSet(publish) == parser.isSet(expand))
+        return usageError(QStringLiteral("give either --publish or --expand"));
+    if (parser.isSet(publish)) {
+        if (parser.isSet(project) || parser.values(publish).size() > 1)
+            return usageError(QStringLiteral("--publish takes one project and the options --source and --dest"));
+        return Publish(parser.value(publish), parser, source, dest);
+    }
+    if (parser.isSet(source) || parser.isSet(dest) || parser.values(expand).size() > 1)
+        return usageError(QStringLiteral("--expand takes one file and the option --project"));
+    if (!parser.isSet(project)) return usageError(QStringLiteral("--expand needs --project PROJECT"));
+    return Expand(parser.value(expand), parser.value(project));
 }

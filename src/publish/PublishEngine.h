@@ -1,0 +1,98 @@
+#pragma once
+// The publish run: every file of the project's file list that lies below the source root is
+// written to the same relative place below the destination root. Pages and scripts are read as
+// lines, have their ZorvoTags expanded three times and are written with CR LF line ends; every
+// other file is copied keeping its modification time. Each step is reported as a log line, and
+// the run's statistics go to the project file at the end.
+//
+// The run never writes outside the destination root, and never deletes, replaces or copies onto
+// a file of the project (a listed file or the project file itself), whatever the two roots are.
+// Every published file is written through a temporary file that replaces the target only when
+// it is complete.
+
+#include "tags/ZorvoTags.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace PublishTexts {
+inline constexpr char CreatedInOutput[] = " - Created in Output";
+inline constexpr char NotCreatedDueToError[] = " - Not Created in Output due to error";
+inline constexpr char CopiedToOutput[] = " - Copied to Output";
+inline constexpr char NotCopiedDueToError[] = " - Not copied to Output due to error";
+inline constexpr char ExistsSkipping[] = " - Exists in output skipping due to options";
+// After the source path of a listed file that does not lie below the source root.
+inline constexpr char OutsideSourceRoot[] = " - Not below the source root, skipping";
+// After the destination path when it names the file itself or another file of the project.
+inline constexpr char DestinationIsSource[] = " - Destination is a source file, skipping";
+
+inline constexpr char Separator[] = "--------------------------------------";
+inline constexpr char BeginsAt[] = "Publishing begins @ ";
+inline constexpr char SourceDirectory[] = "Source Directory = ";
+inline constexpr char DestinationDirectory[] = "Destination Directory = ";
+inline constexpr char ProjectFilename[] = "Project Filename = ";
+inline constexpr char PublishingEditor[] = "Publishing Editor = ";
+inline constexpr char EndsAt[] = "Publishing ends @ ";
+inline constexpr char FilesProcessed[] = " - Files Processed";
+
+// Messages of a run that does not start; "\n\r" is the program's line break inside a message.
+inline constexpr char NoProject[] = "No project filename!\n\rPlease Create/Save project file first.";
+inline constexpr char NoDestination[] =
+    "No destination root path!\n\rPlease choose the folder to publish the project to.";
+} // namespace PublishTexts
+
+// What the run tells its caller while it works. Every member may be left empty.
+struct TPublishCallbacks {
+    // One log line, in order.
+    std::function<void(const QString& line)> Log;
+    // Progress over the file list: the entry index from 0 and the last index (entries - 1).
+    std::function<void(int position, int maximum)> Progress;
+    // Called between files so the user interface can handle pending events.
+    std::function<void()> ProcessEvents;
+    // Saves the open project; called before the run reads the project when "SaveOnPublish" is on.
+    std::function<void()> SaveProject;
+    // The system's message for a file whose error line was logged (the line itself is fixed).
+    std::function<void(const QString& file, const QString& message)> FileError;
+};
+
+enum class TPublishResult {
+    NoProject,          // empty project file path: nothing happened
+    NoDestination,      // empty destination root: nothing happened
+    AlreadyRunning,     // a run of this engine is in progress: nothing happened
+    Completed,          // every entry handled, closing lines logged, statistics written
+    StoppedOnReadError  // a page or script (or a tag file) could not be read: the run stopped there
+};
+
+struct TPublishOutcome {
+    TPublishResult Result = TPublishResult::NoProject;
+    // The message to show when the run did not start or stopped (see PublishTexts), or the file
+    // that could not be read followed by "\n\r" and the system's message.
+    QString Message;
+    // The roots as the run used them (with a trailing separator unless empty); the dialog shows them.
+    QString SourceRoot, DestRoot;
+    int Entries = 0;     // entries of the file list
+    int ErrorLines = 0;  // per-file error lines logged
+    // Set when the statistics could not be written to the project file (the run completed).
+    QString StatisticsError;
+};
+
+class TPublishEngine {
+public:
+    // settingsFile holds the global ZorvoTags; clock gives the dates and times of the log, the
+    // statistics and the date and time tags.
+    explicit TPublishEngine(QString settingsFile, TPublishCallbacks callbacks = {}, TZorvoClock clock = {});
+
+    // One run for the project file with the two roots as typed (relative roots are taken from
+    // the project file's folder). A second call while a run is in progress (from a callback)
+    // returns AlreadyRunning at once.
+    TPublishOutcome Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot);
+
+    bool Running() const { return m_running; }
+
+private:
+    QString m_settingsFile;
+    TPublishCallbacks m_callbacks;
+    TZorvoClock m_clock;
+    bool m_running = false;
+};

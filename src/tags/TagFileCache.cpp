@@ -1,0 +1,101 @@
+#include "TagFileCache.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// Times within this span of the moment of parsing are not trusted to show a later change:
+// file systems keep modification times with a coarse clock.
+constexpr qint64 TimestampSlackNs = 2'000'000'000;
+
+qint64 NowNs()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+}
+
+QByteArray ReadWholeFile(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), in.errorString()));
+    QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), in.errorString()));
+    return data;
+}
+
+} // namespace
+
+bool TTagFileCache::StampOf(const QString& file, TStamp& stamp)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp.Size = st.st_size;
+    stamp.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.ChangedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    stamp.Device = quint64(st.st_dev);
+    stamp.Inode = quint64(st.st_ino);
+#else
+    const QFileInfo info(file);
+    if (!info.isFile()) return false;
+    stamp.Size = info.size();
+    stamp.ModifiedNs = info.lastModified().toMSecsSinceEpoch() * 1'000'000;
+    stamp.ChangedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1'000'000;
+#endif
+    return true;
+}
+
+std::shared_ptr<const TZorvoReplacements> TTagFileCache::Get(const QString& file, TParser parser)
+{
+    TStamp stamp;
+    if (!StampOf(file, stamp)) {
+        // Missing (or a folder): reads as an empty store, the same as the plain INI store does.
+        const TBigIniFile empty{QString()};
+        return std::make_shared<const TZorvoReplacements>(parser(empty));
+    }
+    const QString key = QString::number(reinterpret_cast<quintptr>(parser)) + QLatin1Char('|') + file;
+
+    std::lock_guard<std::mutex> guard(m_lock);
+    const qint64 readAt = NowNs();
+    QByteArray raw;
+    bool haveRaw = false;
+    if (const auto found = m_entries.find(key); found != m_entries.end() && found->Stamp == stamp) {
+        if (qMax(stamp.ModifiedNs, stamp.ChangedNs) + TimestampSlackNs < found->ParsedAtNs) return found->Parsed;
+        raw = ReadWholeFile(file);
+        haveRaw = true;
+        if (raw == found->Raw) {
+            found->ParsedAtNs = readAt;  // the content was seen again at this moment
+            return found->Parsed;
+        }
+    }
+    const qint64 parsedAt = readAt;
+    if (!haveRaw) raw = ReadWholeFile(file);
+    TBigIniFile store{QString()};
+    store.LoadFromBytes(raw);
+    auto parsed = std::make_shared<const TZorvoReplacements>(parser(store));
+    if (m_entries.size() >= MaxEntries && !m_entries.contains(key)) m_entries.clear();
+    // The stamp taken before reading: if the file changed while it was read, the next call sees
+    // a different stamp and parses again.
+    m_entries.insert(key, TEntry{stamp, parsedAt, raw, parsed});
+    return parsed;
+}
+
+void TTagFileCache::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_entries.clear();
+}
+
+TTagFileCache& TagFileCache()
+{
+    static TTagFileCache cache;
+    return cache;
+}

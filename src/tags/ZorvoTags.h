@@ -1,0 +1,79 @@
+#pragma once
+// ZorvoTag expansion: every "#NAME#" in a text is replaced by the tag's value. Values come from
+// thirteen built-in tags (project details and publishing figures), the project's own tags (in
+// the project file) and the global tags (in the settings file), in that order. Callers apply one
+// expansion three times in succession so that tags used inside tag values are resolved too.
+
+#include "core/IniFile.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Gives the moment used for "#PROJPUBLISHDATE#" and "#PROJPUBLISHTIME#"; the system clock when
+// empty. Tests install a fixed one.
+using TZorvoClock = std::function<QDateTime()>;
+QDateTime ZorvoNow(const TZorvoClock& clock);
+
+// Settings file sections of the global tags: "GlobalZorvoTags" lists the names and
+// NAME + "_GlobalDefine" holds each text.
+namespace ZorvoTagSections {
+inline constexpr char Global[] = "GlobalZorvoTags";
+inline constexpr char GlobalDefineSuffix[] = "_GlobalDefine";
+} // namespace ZorvoTagSections
+
+// "#" + name with the letters a to z in upper case + "#".
+QByteArray ZorvoToken(const QByteArray& name);
+
+// A multi-line value: every line followed by CR LF, the last one included; empty for no lines.
+QByteArray MultiLineValue(const TStringList& lines);
+
+// One replacement of an expansion: the token and its value. The two clock tags take their value
+// from the clock at the moment they are replaced.
+struct TZorvoReplacement {
+    enum TKind { Fixed, PublishDate, PublishTime };
+    QByteArray Token;
+    QByteArray Value;
+    TKind Kind = Fixed;
+};
+using TZorvoReplacements = std::vector<TZorvoReplacement>;
+
+// The built-in tags (in their order) followed by the project tags (in list order) of a project
+// file's store.
+TZorvoReplacements ProjectReplacements(const TBigIniFile& project);
+// The global tags of a settings file's store, in list order.
+TZorvoReplacements GlobalReplacements(const TBigIniFile& settings);
+
+// Steps of one application on a text whose lines are already joined: every replacement of project
+// then of global in order, then "##" becomes "#". The reference does each step with
+// ReplaceAllText; the other gives the same result faster and is the one the program uses.
+QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacements& project,
+                                  const TZorvoReplacements& global, const TZorvoClock& clock);
+QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoReplacements& project,
+                                           const TZorvoReplacements& global, const TZorvoClock& clock);
+
+// Lines joined with CR LF after each, and split back at CR LF, lone CR or lone LF (a final line
+// break adds no empty line).
+QByteArray JoinTextLines(const TStringList& lines);
+TStringList SplitTextLines(const QByteArray& text);
+
+// One application of the expansion to lines, in place. projectFile is the open project's file
+// (nothing happens when it is empty or lines is empty); settingsFile holds the global tags. Both
+// files are read at every call, but a file whose size, times and identity are those of the last
+// call is not parsed again. A file that exists but cannot be read throws EInOutError.
+void ExpandZorvoTags(TStringList& lines, const QString& projectFile, const QString& settingsFile,
+                     const TZorvoClock& clock = {});
+
+// The same operation done the plain way: both files parsed at every call and every step done with
+// ReplaceAllText. It is kept to check the fast one against.
+void ExpandZorvoTagsReference(TStringList& lines, const QString& projectFile, const QString& settingsFile,
+                              const TZorvoClock& clock = {});
+
+// The three applications that publishing and the preview perform.
+void ExpandZorvoTagsThreeTimes(TStringList& lines, const QString& projectFile, const QString& settingsFile,
+                               const TZorvoClock& clock = {});
+
+// Forgets the parsed files (tests use it to start from a known state).
+void ClearZorvoTagCache();
