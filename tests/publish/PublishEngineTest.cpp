@@ -1,0 +1,355 @@
+#include "core/IniFile.h"
+#include "core/SysHelpers.h"
+#include "project/ProjectFile.h"
+#include "publish/PublishEngine.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace T = PublishTexts;
+
+namespace {
+
+const QDateTime FixedMoment(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+// A small site below <tmp>/site/ with its project file, published to <tmp>/out/.
+struct TSite {
+    TTestDir dir;
+    QString site = dir.Path() + QStringLiteral("site/");
+    QString out = dir.Path() + QStringLiteral("out/");
+    QString project = site + QStringLiteral("site.Vellumo");
+    QString settings = dir.File(QStringLiteral("Vellumo.cfg"));
+    QStringList log;
+    QList<QPair<int, int>> progress;
+    QStringList fileErrors;
+
+    TSite()
+    {
+        ClearZorvoTagCache();
+        WriteBytes(site + QStringLiteral("index.html"), "<h1>#PROJNAME#</h1>\n<p>#GREETING#</p>\n");
+        WriteBytes(site + QStringLiteral("Upper.HTM"), "#PROJNAME#");
+        WriteBytes(site + QStringLiteral("js/app.js"), "// #PROJNAME#\r## count #PROJPUBLISHEDCOUNT#");
+        WriteBytes(site + QStringLiteral("css/style.css"), "/* #PROJNAME# */\n");
+        WriteBytes(site + QStringLiteral("img/logo.png"), QByteArray("\x89PNG\r\n\x1A\n\0\0", 10));
+        SetMtime(site + QStringLiteral("img/logo.png"), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        WriteBytes(settings, "[GlobalZorvoTags]\r\nCount=1\r\n1=Greeting\r\n"
+                             "[Greeting_GlobalDefine]\r\nCount=1\r\n1=Hello\r\n");
+        WriteProject({"index.html", "Upper.HTM", "js\\app.js", "css/style.css", "img\\logo.png"});
+    }
+
+    static void SetMtime(const QString& path, const QDateTime& when)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+    }
+
+    void WriteProject(const TStringList& files, const QByteArray& extra = QByteArray())
+    {
+        TBigIniFile store(project);
+        store.WriteString("Header", "Name", "Demo");
+        store.WriteNumberedList("Files", files);
+        store.UpdateFile();
+        if (!extra.isEmpty()) WriteBytes(project, ReadBytes(project) + extra);
+    }
+
+    TPublishCallbacks Callbacks()
+    {
+        TPublishCallbacks c;
+        c.Log = [this](const QString& line) { log.append(line); };
+        c.Progress = [this](int position, int maximum) { progress.append({position, maximum}); };
+        c.FileError = [this](const QString& file, const QString&) { fileErrors.append(file); };
+        return c;
+    }
+
+    TPublishOutcome Run(const QString& source, const QString& dest)
+    {
+        log.clear();
+        TPublishEngine engine(settings, Callbacks(), [] { return FixedMoment; });
+        return engine.Run(project, source, dest);
+    }
+
+    // The per-file lines of the last run (between the two separators).
+    QStringList FileLines() const
+    {
+        const qsizetype first = log.indexOf(QString::fromLatin1(T::Separator), 2);
+        const qsizetype last = log.lastIndexOf(QString::fromLatin1(T::Separator));
+        return first < 0 || last <= first ? QStringList() : log.mid(first + 1, last - first - 1);
+    }
+
+    TPublishingSettings Statistics() const
+    {
+        const TBigIniFile store(project);
+        return ReadPublishingSettings(store, project);
+    }
+};
+
+// Every file below folder with its content, so a test can tell that nothing changed.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, ReadBytes(path) + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8());
+    }
+    return files;
+}
+
+QStringList Leftovers(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral(".~*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) found.append(it.next());
+    return found;
+}
+
+} // namespace
+
+TEST(PublishRun, PublishesPagesScriptsAndCopies)
+{
+    TSite s;
+    const TPublishOutcome outcome = s.Run(s.dir.Path() + QStringLiteral("site"), s.out);  // no trailing "/"
+    ASSERT_EQ(outcome.Result, TPublishResult::Completed);
+    EXPECT_EQ(outcome.SourceRoot, s.site);
+    EXPECT_EQ(outcome.ErrorLines, 0);
+
+    const QString when = DateTimeText(FixedMoment);
+    const QStringList expected = {
+        QStringLiteral("Publishing begins @ ") + when,
+        QString::fromLatin1(T::Separator),
+        QStringLiteral("Source Directory = ") + s.site,
+        QStringLiteral("Destination Directory = ") + s.out,
+        QStringLiteral("Project Filename = ") + s.project,
+        QStringLiteral("Publishing Editor = ") + GetLoginUserName(),
+        QString::fromLatin1(T::Separator),
+        s.out + QStringLiteral("index.html - Created in Output"),
+        s.out + QStringLiteral("Upper.HTM - Created in Output"),
+        s.out + QStringLiteral("js/app.js - Created in Output"),
+        s.out + QStringLiteral("css/style.css - Copied to Output"),
+        s.out + QStringLiteral("img/logo.png - Copied to Output"),
+        QString::fromLatin1(T::Separator),
+        QStringLiteral("Publishing ends @ ") + when,
+        QStringLiteral("5 - Files Processed"),
+    };
+    EXPECT_EQ(s.log, expected);
+
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("index.html")), "<h1>Demo</h1>\r\n<p>Hello\r\n</p>\r\n");
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("Upper.HTM")), "Demo\r\n");
+    // "##" halves three times; the count is the previous run's (none yet)
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("js/app.js")), "// Demo\r\n# count 0\r\n");
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("css/style.css")), "/* #PROJNAME# */\n");  // copied as is
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("img/logo.png")), ReadBytes(s.site + QStringLiteral("img/logo.png")));
+    EXPECT_EQ(QFileInfo(s.out + QStringLiteral("img/logo.png")).lastModified(),
+              QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    EXPECT_TRUE(Leftovers(s.out).isEmpty());
+
+    const TPublishingSettings stats = s.Statistics();
+    EXPECT_EQ(stats.PublishedCount, 1);
+    EXPECT_EQ(stats.LastPublishedCount, 5);
+    EXPECT_EQ(stats.LastPublishedDate, ShortDateText(FixedMoment).toLocal8Bit());
+    EXPECT_EQ(stats.LastPublishedTime, LongTimeText(FixedMoment).toLocal8Bit());
+    EXPECT_EQ(stats.LastPublishedBy, GetLoginUserName().toLocal8Bit());
+    EXPECT_EQ(s.progress.first(), qMakePair(0, 4));
+    EXPECT_EQ(s.progress.last(), qMakePair(4, 4));
+
+    // A second run sees the first run's figures in the tags and counts on.
+    s.Run(s.site, s.out);
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("js/app.js")), "// Demo\r\n# count 5\r\n");
+    EXPECT_EQ(s.Statistics().PublishedCount, 2);
+}
+
+TEST(PublishRun, OptionsAndSkippedEntries)
+{
+    {  // Overwrite off: a second run skips every file the first one wrote.
+        TSite s;
+        s.WriteProject({"index.html", "missing.html", "", "css/style.css"},
+                       "[Publishing]\r\nOverwrite=0\r\n");
+        s.Run(s.site, s.out);
+        EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("index.html - Created in Output"),
+                                              s.out + QStringLiteral("css/style.css - Created in Output")}));
+        EXPECT_EQ(s.log.last(), QStringLiteral("4 - Files Processed"));  // skipped entries count
+        s.Run(s.site, s.out);
+        EXPECT_EQ(s.FileLines(),
+                  (QStringList{s.out + QStringLiteral("index.html - Exists in output skipping due to options"),
+                               s.out + QStringLiteral("css/style.css - Exists in output skipping due to options")}));
+        EXPECT_EQ(s.Statistics().LastPublishedCount, 4);
+    }
+    {  // ZorvoTag off: pages are still rewritten as lines with CR LF.
+        TSite s;
+        s.WriteProject({"index.html"}, "[Options]\r\nZorvoTag=0\r\n");
+        s.Run(s.site, s.out);
+        EXPECT_EQ(ReadBytes(s.out + QStringLiteral("index.html")), "<h1>#PROJNAME#</h1>\r\n<p>#GREETING#</p>\r\n");
+    }
+    {  // DuplicateDirs off: a missing folder is an error line, and the run goes on.
+        TSite s;
+        s.WriteProject({"js/app.js", "img/logo.png", "index.html"}, "[Publishing]\r\nDuplicateDirs=0\r\n");
+        QDir().mkpath(s.out);
+        const TPublishOutcome outcome = s.Run(s.site, s.out);
+        EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("js/app.js - Not Created in Output due to error"),
+                                              s.out + QStringLiteral("img/logo.png - Not copied to Output due to error"),
+                                              s.out + QStringLiteral("index.html - Created in Output")}));
+        EXPECT_EQ(outcome.ErrorLines, 2);
+        EXPECT_EQ(s.fileErrors.size(), 2);
+    }
+    {  // An empty file list still makes a run.
+        TSite s;
+        s.WriteProject({});
+        s.Run(s.site, s.out);
+        EXPECT_EQ(s.log.size(), 10);
+        EXPECT_EQ(s.log[7], QString::fromLatin1(T::Separator));
+        EXPECT_EQ(s.log[9], QStringLiteral("0 - Files Processed"));
+        EXPECT_EQ(s.Statistics().PublishedCount, 1);
+    }
+}
+
+// A destination that cannot be written gets its error line, leaves no temporary file behind and
+// leaves an existing target as it was.
+TEST(PublishRun, FailedWritesLeaveNothingHalfWritten)
+{
+    TSite s;
+    QDir().mkpath(s.out + QStringLiteral("index.html"));  // a folder where the page should go
+    WriteBytes(s.out + QStringLiteral("css"), "a file where a folder should be");
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
+    EXPECT_EQ(outcome.Result, TPublishResult::Completed);
+    EXPECT_EQ(outcome.ErrorLines, 2);
+    EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("index.html - Not Created in Output due to error")));
+    EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("css/style.css - Not copied to Output due to error")));
+    EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("Upper.HTM - Created in Output")));
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("css")), "a file where a folder should be");
+    EXPECT_TRUE(Leftovers(s.dir.Path()).isEmpty());
+}
+
+TEST(PublishRun, RefusesAnEmptyDestinationOrNoProject)
+{
+    TSite s;
+    const auto before = Snapshot(s.dir.Path());
+    TPublishOutcome outcome = s.Run(s.site, QString());
+    EXPECT_EQ(outcome.Result, TPublishResult::NoDestination);
+    EXPECT_EQ(outcome.Message, QString::fromLatin1(T::NoDestination));
+    TPublishEngine engine(s.settings);
+    outcome = engine.Run(QString(), s.site, s.out);
+    EXPECT_EQ(outcome.Result, TPublishResult::NoProject);
+    EXPECT_EQ(outcome.Message, QStringLiteral("No project filename!\n\rPlease Create/Save project file first."));
+    EXPECT_TRUE(s.log.isEmpty());
+    EXPECT_EQ(Snapshot(s.dir.Path()), before);  // no statistics, no files
+}
+
+// Only files below the source root are published, each to the same place below the destination
+// root. A root matched elsewhere in a path must not carry a file outside the destination.
+TEST(PublishRun, FilesOutsideTheSourceRootAreSkipped)
+{
+    TSite s;
+    const QString stray = s.dir.Path() + QStringLiteral("old") + s.site;  // <tmp>/old<tmp>/site/a.html
+    WriteBytes(stray + QStringLiteral("a.html"), "stray");
+    WriteBytes(s.dir.File(QStringLiteral("sibling/b.html")), "sibling");
+    s.WriteProject({PathBytes(stray + QStringLiteral("a.html")), "..\\sibling\\b.html", "index.html"});
+    s.Run(s.site, s.out);
+    EXPECT_EQ(s.FileLines(), (QStringList{stray + QStringLiteral("a.html") + QLatin1String(T::OutsideSourceRoot),
+                                          s.dir.File(QStringLiteral("sibling/b.html")) + QLatin1String(T::OutsideSourceRoot),
+                                          s.out + QStringLiteral("index.html - Created in Output")}));
+    EXPECT_EQ(Snapshot(s.out).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(s.dir.Path() + QStringLiteral("old") + s.out));
+}
+
+// Whatever the roots, nothing of the project is ever replaced: not when the destination is the
+// source, not when the destination lies inside the source and maps a file onto another listed
+// file, not through a link in the destination that leads back into the source.
+TEST(PublishRun, NeverWritesOntoTheSourceTree)
+{
+    const auto sourceFiles = [](TSite& s) {
+        QMap<QString, QByteArray> files = Snapshot(s.site);
+        files.remove(s.project);  // the run writes its statistics there
+        return files;
+    };
+    {
+        TSite s;
+        const auto before = sourceFiles(s);
+        const TPublishOutcome outcome = s.Run(s.site, s.site);
+        EXPECT_EQ(outcome.Result, TPublishResult::Completed);
+        EXPECT_EQ(s.FileLines().size(), 5);
+        for (const QString& line : s.FileLines()) EXPECT_TRUE(line.endsWith(QLatin1String(T::DestinationIsSource))) << line.toStdString();
+        EXPECT_EQ(sourceFiles(s), before);
+    }
+    {
+        TSite s;  // destination "js/" inside the source: app.js would land on js/js/app.js, index.html on js/index.html
+        WriteBytes(s.site + QStringLiteral("js/index.html"), "a listed page of its own");
+        s.WriteProject({"index.html", "js/index.html", "js/app.js"});
+        const auto before = sourceFiles(s);
+        s.Run(s.site, s.site + QStringLiteral("js"));
+        EXPECT_EQ(s.FileLines(),
+                  (QStringList{s.site + QStringLiteral("js/index.html") + QLatin1String(T::DestinationIsSource),
+                               s.site + QStringLiteral("js/js/index.html - Created in Output"),
+                               s.site + QStringLiteral("js/js/app.js - Created in Output")}));
+        auto after = sourceFiles(s);
+        after.remove(s.site + QStringLiteral("js/js/index.html"));
+        after.remove(s.site + QStringLiteral("js/js/app.js"));
+        EXPECT_EQ(after, before);
+    }
+    {
+        TSite s;  // links in the destination that lead into the source
+        QDir().mkpath(s.out);
+        ASSERT_TRUE(QFile::link(s.site + QStringLiteral("index.html"), s.out + QStringLiteral("index.html")));
+        ASSERT_TRUE(QFile::link(s.site + QStringLiteral("img"), s.out + QStringLiteral("img")));
+        const auto before = sourceFiles(s);
+        s.Run(s.site, s.out);
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("index.html") + QLatin1String(T::DestinationIsSource)));
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("img/logo.png") + QLatin1String(T::DestinationIsSource)));
+        EXPECT_EQ(sourceFiles(s), before);
+    }
+}
+
+// A page that cannot be read stops the run where it is: no closing lines, no statistics.
+TEST(PublishRun, UnreadablePageStopsTheRun)
+{
+    TSite s;
+    const QString page = s.site + QStringLiteral("broken.html");
+    if (geteuid() == 0) {
+        // root reads every file; the memory file of a process opens but cannot be read from 0
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), page));
+    } else {
+        WriteBytes(page, "x");
+        QFile::setPermissions(page, QFileDevice::Permissions());
+    }
+    s.WriteProject({"index.html", "broken.html", "Upper.HTM"});
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
+    EXPECT_EQ(outcome.Result, TPublishResult::StoppedOnReadError);
+    EXPECT_TRUE(outcome.Message.startsWith(page + QStringLiteral("\n\r")));
+    EXPECT_EQ(s.log.last(), s.out + QStringLiteral("index.html - Created in Output"));
+    EXPECT_FALSE(QFileInfo::exists(s.out + QStringLiteral("Upper.HTM")));
+    EXPECT_EQ(s.Statistics().PublishedCount, 0);
+}
+
+// The run saves the project first when asked to, reads what the save wrote, and cannot be
+// started again from inside itself.
+TEST(PublishRun, SaveFirstAndNoSecondRunMeanwhile)
+{
+    TSite s;
+    TPublishCallbacks callbacks = s.Callbacks();
+    int saves = 0;
+    callbacks.SaveProject = [&] {
+        ++saves;
+        s.WriteProject({"Upper.HTM"});
+    };
+    TPublishEngine* self = nullptr;
+    QList<TPublishResult> inner;
+    callbacks.ProcessEvents = [&] { inner.append(self->Run(s.project, s.site, s.out).Result); };
+    TPublishEngine engine(s.settings, callbacks);
+    self = &engine;
+    EXPECT_EQ(engine.Run(s.project, s.site, s.out).Result, TPublishResult::Completed);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(s.FileLines(), QStringList{s.out + QStringLiteral("Upper.HTM - Created in Output")});
+    EXPECT_EQ(inner, QList<TPublishResult>{TPublishResult::AlreadyRunning});
+    EXPECT_FALSE(engine.Running());
+
+    s.WriteProject({"index.html"}, "[Options]\r\nSaveOnPublish=0\r\n");
+    engine.Run(s.project, s.site, s.out);
+    EXPECT_EQ(saves, 1);
+}
