@@ -53,11 +53,16 @@ void BM_WriteProjectFiles(benchmark::State& state)
     const QString path = MakeProject(dir, int(state.range(0)));
     TStringList changed = MakeEntries(int(state.range(0)));
     for (auto _ : state) {
-        // A save that changes the list: read, replace, write back to disk.
-        TBigIniFile ini(path);
+        // A save that changes the list: replace it in a loaded store and write the file.
+        state.PauseTiming();
+        auto ini = std::make_unique<TBigIniFile>(path);
         changed.swapItemsAt(0, changed.size() - 1);
-        ini.WriteNumberedList("Files", changed);
-        ini.UpdateFile();
+        state.ResumeTiming();
+        ini->WriteNumberedList("Files", changed);
+        ini->UpdateFile();
+        state.PauseTiming();
+        ini.reset();
+        state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
 }

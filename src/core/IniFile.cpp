@@ -13,14 +13,6 @@ EInOutError::EInOutError(const QString& message)
 {
 }
 
-bool LineKey(const QByteArray& line, QByteArray& key)
-{
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0) return false;
-    key = line.left(eq);
-    return true;
-}
-
 namespace {
 
 QString FileError(const QString& fileName, const QString& what, const QString& systemMessage)
@@ -34,38 +26,6 @@ QByteArray ValueOf(const QByteArray& line)
 }
 
 } // namespace
-
-// ---- Section ---------------------------------------------------------------------------------
-
-void TBigIniFile::Section::Append(const QByteArray& line)
-{
-    const auto it = lines.insert(lines.end(), line);
-    QByteArray key;
-    if (!LineKey(line, key)) return;
-    KeyEntry& entry = keys[FoldCase(key)];
-    if (entry.count++ == 0) entry.first = it;
-}
-
-TBigIniFile::LineList::iterator TBigIniFile::Section::FindKey(const QByteArray& key) const
-{
-    const auto found = keys.constFind(FoldCase(key));
-    if (found == keys.constEnd()) return const_cast<LineList&>(lines).end();
-    return found->first;
-}
-
-void TBigIniFile::Section::RemoveFirst(const QByteArray& foldedKey, LineList::iterator line)
-{
-    const auto entry = keys.find(foldedKey);
-    auto next = lines.erase(line);
-    if (--entry->count == 0) {
-        keys.erase(entry);
-        return;
-    }
-    // Several lines had this key: the next one after the removed line now counts.
-    QByteArray key;
-    while (!(LineKey(*next, key) && FoldCase(key) == foldedKey)) ++next;
-    entry->first = next;
-}
 
 // ---- Store -----------------------------------------------------------------------------------
 
@@ -114,14 +74,15 @@ void TBigIniFile::Parse(const QByteArray& raw)
 {
     m_sections.clear();
     m_sectionIndex.clear();
+    m_current = nullptr;
 
     // Ctrl-Z ends the file.
     const qsizetype eof = raw.indexOf('\x1A');
     const qsizetype n = eof >= 0 ? eof : raw.size();
     const char* data = raw.constData();
 
-    Section discarded;  // collects the lines of a repeated section
-    Section* current = nullptr;
+    bool skipping = false;  // inside a repeated section, whose lines are dropped
+    TIniSection* current = nullptr;
     qsizetype start = 0;
     while (start < n) {
         qsizetype end = start;
@@ -136,18 +97,14 @@ void TBigIniFile::Parse(const QByteArray& raw)
             const QByteArray folded = FoldCase(name);
             // Of sections with the same name only the first one in the file is kept; the lines
             // of the later ones are dropped, not merged.
-            if (m_sectionIndex.contains(folded)) {
-                current = &discarded;
-                continue;
-            }
-            m_sections.push_back(std::make_unique<Section>());
+            skipping = m_sectionIndex.contains(folded);
+            if (skipping) continue;
+            m_sections.push_back(std::make_unique<TIniSection>(name));
             current = m_sections.back().get();
-            current->name = name;
             m_sectionIndex.insert(folded, current);
             continue;
         }
-        if (current == &discarded) continue;
-        if (current) current->Append(line);  // lines before the first header belong nowhere
+        if (current && !skipping) current->Append(line);  // lines before the first header belong nowhere
     }
 }
 
@@ -155,15 +112,15 @@ QByteArray TBigIniFile::ToBytes() const
 {
     qsizetype size = 0;
     for (const auto& section : m_sections) {
-        size += section->name.size() + 6;
-        for (const QByteArray& line : section->lines) size += line.size() + 2;
+        size += section->Name().size() + 6;
+        section->ForEachLine([&](qsizetype, const QByteArray& line) { size += line.size() + 2; });
     }
     QByteArray out;
     out.reserve(size);
     for (const auto& section : m_sections) {
-        if (section->lines.empty()) continue;  // a section without lines is not written
-        out.append('[').append(section->name).append("]\r\n");
-        for (const QByteArray& line : section->lines) out.append(line).append("\r\n");
+        if (section->IsEmpty()) continue;  // a section without lines is not written
+        out.append('[').append(section->Name()).append("]\r\n");
+        section->ForEachLine([&](qsizetype, const QByteArray& line) { out.append(line).append("\r\n"); });
         out.append("\r\n");
     }
     return out;
@@ -194,18 +151,21 @@ void TBigIniFile::UpdateFile()
 
 // ---- Lookups ---------------------------------------------------------------------------------
 
-TBigIniFile::Section* TBigIniFile::FindSection(const QByteArray& name) const
+TIniSection* TBigIniFile::FindSection(const QByteArray& name) const
 {
-    return m_sectionIndex.value(FoldCase(name), nullptr);
+    if (m_current && SameTextNoCase(m_current->Name(), name)) return m_current;
+    TIniSection* found = m_sectionIndex.value(FoldCase(name), nullptr);
+    if (found) m_current = found;
+    return found;
 }
 
-TBigIniFile::Section* TBigIniFile::FindOrAddSection(const QByteArray& name)
+TIniSection* TBigIniFile::FindOrAddSection(const QByteArray& name)
 {
-    if (Section* found = FindSection(name)) return found;
-    m_sections.push_back(std::make_unique<Section>());
-    Section* section = m_sections.back().get();
-    section->name = name;
+    if (TIniSection* found = FindSection(name)) return found;
+    m_sections.push_back(std::make_unique<TIniSection>(name));
+    TIniSection* section = m_sections.back().get();
     m_sectionIndex.insert(FoldCase(name), section);
+    m_current = section;
     return section;
 }
 
@@ -213,7 +173,7 @@ TStringList TBigIniFile::SectionNames() const
 {
     TStringList names;
     names.reserve(qsizetype(m_sections.size()));
-    for (const auto& section : m_sections) names.append(section->name);
+    for (const auto& section : m_sections) names.append(section->Name());
     return names;
 }
 
@@ -227,11 +187,10 @@ bool TBigIniFile::SectionExists(const QByteArray& section) const
 QByteArray TBigIniFile::ReadString(const QByteArray& section, const QByteArray& key,
                                    const QByteArray& defaultValue) const
 {
-    const Section* found = FindSection(section);
+    const TIniSection* found = FindSection(section);
     if (!found) return defaultValue;
-    const auto line = found->FindKey(key);
-    if (line == found->lines.end()) return defaultValue;
-    return ValueOf(*line);
+    const qsizetype pos = found->Find(key);
+    return pos < 0 ? defaultValue : ValueOf(found->LineAt(pos));
 }
 
 void TBigIniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value)
@@ -241,19 +200,23 @@ void TBigIniFile::WriteString(const QByteArray& section, const QByteArray& key, 
         else EraseSection(section);
         return;
     }
-    Section* target = FindOrAddSection(section);
+    WriteLine(*FindOrAddSection(section), key, value);
+}
+
+void TBigIniFile::WriteLine(TIniSection& section, const QByteArray& key, const QByteArray& value)
+{
     const QByteArray newLine = key + '=' + value;
-    const auto line = target->FindKey(key);
-    if (line == target->lines.end()) {
-        target->Append(newLine);
+    const qsizetype pos = section.Find(key);
+    if (pos < 0) {
+        section.Append(newLine);
         m_modified = true;
-    } else if (*line != newLine) {
-        *line = newLine;  // the folded key is the same, so the index stays valid
+    } else if (section.LineAt(pos) != newLine) {
+        section.Replace(pos, newLine);
         m_modified = true;
     }
 }
 
-bool TBigIniFile::ParseInteger(const QByteArray& value, qint32& result)
+bool TBigIniFile::ParseInteger(QByteArrayView value, qint32& result)
 {
     if (value.isEmpty()) return false;
     qint64 number = 0;
@@ -314,17 +277,18 @@ void TBigIniFile::WriteBool(const QByteArray& section, const QByteArray& key, bo
 
 void TBigIniFile::ReadSectionValues(const QByteArray& section, TStringList& target) const
 {
-    const Section* found = FindSection(section);
+    const TIniSection* found = FindSection(section);
     if (!found) return;
-    target.reserve(target.size() + qsizetype(found->lines.size()));
-    for (const QByteArray& line : found->lines) target.append(line);
+    target.reserve(target.size() + found->LineCount());
+    found->ForEachLine([&](qsizetype, const QByteArray& line) { target.append(line); });
 }
 
 void TBigIniFile::EraseSection(const QByteArray& section)
 {
-    Section* found = FindSection(section);
+    TIniSection* found = FindSection(section);
     if (!found) return;
     m_sectionIndex.remove(FoldCase(section));
+    m_current = nullptr;
     for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
         if (it->get() == found) {
             m_sections.erase(it);
@@ -336,11 +300,10 @@ void TBigIniFile::EraseSection(const QByteArray& section)
 
 void TBigIniFile::DeleteKey(const QByteArray& section, const QByteArray& key)
 {
-    Section* target = FindOrAddSection(section);
-    const QByteArray folded = FoldCase(key);
-    const auto found = target->keys.constFind(folded);
-    if (found == target->keys.constEnd()) return;
-    target->RemoveFirst(folded, found->first);
+    TIniSection* target = FindOrAddSection(section);
+    const qsizetype pos = target->Find(key);
+    if (pos < 0) return;
+    target->RemoveFirst(pos);
     m_modified = true;
 }
 
@@ -348,34 +311,29 @@ void TBigIniFile::DeleteKey(const QByteArray& section, const QByteArray& key)
 
 // Removes the first line with each of the keys "1" to count: one pass over the section, so the
 // cost follows the lines held, not the count.
-void TBigIniFile::RemoveNumberedKeys(Section& section, qint32 count)
+void TBigIniFile::RemoveNumberedKeys(TIniSection& section, qint32 count)
 {
-    for (auto it = section.lines.begin(); it != section.lines.end();) {
-        QByteArray key;
+    std::vector<qsizetype> doomed;
+    section.ForEachLine([&](qsizetype pos, const QByteArray& line) {
+        QByteArrayView key;
         qint32 number = 0;
-        if (LineKey(*it, key) && ParseInteger(key, number) && number >= 1 && number <= count
-            && key == QByteArray::number(number)) {
-            const auto entry = section.keys.constFind(key);  // digits are their own folded form
-            if (entry != section.keys.constEnd() && entry->first == it) {
-                const auto next = std::next(it);
-                section.RemoveFirst(key, it);
-                it = next;
-                m_modified = true;
-                continue;
-            }
-        }
-        ++it;
-    }
+        // Only the plain decimal spelling counts: "01" or "+1" is not the key "1".
+        if (LineKey(line, key) && ParseInteger(key, number) && number >= 1 && number <= count
+            && key[0] != '0' && key[0] != '+' && section.Find(key) == pos)
+            doomed.push_back(pos);
+    });
+    for (qsizetype pos : doomed) section.RemoveFirst(pos);
+    if (!doomed.empty()) m_modified = true;
 }
 
 void TBigIniFile::ReadNumberedList(const QByteArray& section, TStringList& target) const
 {
     qint32 count = ReadInteger(section, "Count", 0);
     if (count <= 0) return;
-    const Section* found = FindSection(section);
+    const TIniSection* found = FindSection(section);
     // Missing entries read as empty lines, but a damaged "Count" far beyond what the section
     // holds must not ask for billions of them.
-    const qsizetype held = found ? qsizetype(found->lines.size()) : 0;
+    const qsizetype held = found ? found->LineCount() : 0;
     count = qint32(qMin<qsizetype>(count, held + MaxMissingListEntries));
     target.reserve(target.size() + count);
     for (qint32 i = 1; i <= count; ++i) {
@@ -383,8 +341,8 @@ void TBigIniFile::ReadNumberedList(const QByteArray& section, TStringList& targe
             target.append(QByteArray());
             continue;
         }
-        const auto line = found->FindKey(QByteArray::number(i));
-        target.append(line == found->lines.end() ? QByteArray() : ValueOf(*line));
+        const qsizetype pos = found->Find(QByteArray::number(i));
+        target.append(pos < 0 ? QByteArray() : ValueOf(found->LineAt(pos)));
     }
 }
 
@@ -396,16 +354,16 @@ void TBigIniFile::WriteNumberedList(const QByteArray& section, const TStringList
     WriteInteger(section, "Count", qint32(source.size()));
     const bool wasModified = m_modified;
     RemoveNumberedKeys(*FindSection(section), oldCount);
-    for (qsizetype j = 0; j < source.size(); ++j) WriteString(section, QByteArray::number(j + 1), source[j]);
+    TIniSection& target = *FindSection(section);
+    for (qsizetype j = 0; j < source.size(); ++j) WriteLine(target, QByteArray::number(j + 1), source[j]);
 
     // Rewriting a list with the same content leaves an unchanged store unchanged.
     if (!wasModified) {
-        const Section* now = FindSection(section);
-        bool same = now && qsizetype(now->lines.size()) == before.size();
+        const TIniSection* now = FindSection(section);
+        bool same = now && now->LineCount() == before.size();
         if (same) {
             qsizetype i = 0;
-            for (const QByteArray& line : now->lines)
-                if (line != before[i++]) { same = false; break; }
+            now->ForEachLine([&](qsizetype, const QByteArray& line) { same = same && line == before[i++]; });
         }
         m_modified = !same;
     }

@@ -11,7 +11,8 @@
 #include <QList>
 #include <QString>
 
-#include <list>
+#include "IniSection.h"
+
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -72,43 +73,23 @@ public:
     void LoadFromBytes(const QByteArray& data);
 
     // Parses a numeric value as ReadInteger does; false when it is not a 32-bit number.
-    static bool ParseInteger(const QByteArray& value, qint32& result);
+    static bool ParseInteger(QByteArrayView value, qint32& result);
 
 private:
-    using LineList = std::list<QByteArray>;
-
-    struct Section {
-        QByteArray name;
-        LineList lines;
-        // Folded key -> the first line with that key (the one that counts) and how many lines
-        // have it; a later line with the same key is looked for only when the first goes.
-        struct KeyEntry {
-            LineList::iterator first;
-            int count = 0;
-        };
-        QHash<QByteArray, KeyEntry> keys;
-
-        void Append(const QByteArray& line);
-        LineList::iterator FindKey(const QByteArray& key) const;
-        // Removes the first line with the key foldedKey, which is at line.
-        void RemoveFirst(const QByteArray& foldedKey, LineList::iterator line);
-    };
-
     // How many missing entries past the lines a section holds a numbered list still reads.
     static constexpr qsizetype MaxMissingListEntries = 65536;
 
-    void RemoveNumberedKeys(Section& section, qint32 count);
-
-    Section* FindSection(const QByteArray& name) const;
-    Section* FindOrAddSection(const QByteArray& name);
+    TIniSection* FindSection(const QByteArray& name) const;
+    void WriteLine(TIniSection& section, const QByteArray& key, const QByteArray& value);
+    TIniSection* FindOrAddSection(const QByteArray& name);
+    void RemoveNumberedKeys(TIniSection& section, qint32 count);
     void ReadFile();
     void Parse(const QByteArray& data);
 
     QString m_fileName;
     bool m_modified = false;
-    std::vector<std::unique_ptr<Section>> m_sections;
-    QHash<QByteArray, Section*> m_sectionIndex;  // folded name -> section
+    std::vector<std::unique_ptr<TIniSection>> m_sections;
+    QHash<QByteArray, TIniSection*> m_sectionIndex;  // folded name -> section
+    // The section found last: runs of lookups in one section skip the index.
+    mutable TIniSection* m_current = nullptr;
 };
-
-// The key of a line: the text before its first "=", or nothing when the line holds no "=".
-bool LineKey(const QByteArray& line, QByteArray& key);

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsAscii(const QByteArray& text)
+bool IsAscii(QByteArrayView text)
 {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -157,13 +157,15 @@ qsizetype FindNoCase(const QByteArray& haystack, const QByteArray& needle, qsize
     return -1;
 }
 
-bool SameTextNoCase(const QByteArray& a, const QByteArray& b)
+bool SameTextNoCase(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() == b.size()) {
-        bool same = true;
-        for (qsizetype i = 0; i < a.size() && same; ++i)
-            same = AsciiLower(a[i]) == AsciiLower(b[i]);
-        if (same && IsAscii(a)) return true;
+    const bool asciiA = IsAscii(a);
+    if (asciiA != IsAscii(b)) return false;  // a non-ASCII character never folds to ASCII
+    if (asciiA) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+        return true;
     }
-    return FoldCase(a) == FoldCase(b);
+    return FoldCase(a.toByteArray()) == FoldCase(b.toByteArray());
 }

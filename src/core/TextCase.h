@@ -8,6 +8,7 @@
 // fast ASCII path and the general path always agree.
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 // A form of the text in which two texts that differ only in letter case are equal.
 QByteArray FoldCase(const QByteArray& text);
@@ -19,4 +20,4 @@ qsizetype FindNoCase(const QByteArray& haystack, const QByteArray& needle, qsize
                      qsizetype* matchLength = nullptr);
 
 // True when both texts are equal ignoring letter case.
-bool SameTextNoCase(const QByteArray& a, const QByteArray& b);
+bool SameTextNoCase(QByteArrayView a, QByteArrayView b);
