@@ -1,17 +1,24 @@
 #include "GuiMain.h"
 
-#include "StartupReport.h"
+#include "core/AppFolders.h"
+#include "workbench/AppIcons.h"
+#include "workbench/MainWindow.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
 
-// Until the main window exists, the program runs its start-up and shut-down steps and reports
-// the folders it uses.
+// Starts the toolkit, creates the main window and runs the event loop until the window closes.
 int RunGui(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return RunStartupReport(QCoreApplication::applicationDirPath(), out, err);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vellumo"));
+    QApplication::setApplicationVersion(QStringLiteral(VELLUMO_VERSION));
+    PrepareIconTheme();
+    QApplication::setWindowIcon(VellumoIcon());
+
+    TMainWindowOptions options;
+    options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
+    options.Arguments = QApplication::arguments().mid(1);
+    TfrmMain window(std::move(options));
+    window.show();
+    return QApplication::exec();
 }

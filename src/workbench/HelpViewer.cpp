@@ -1,0 +1,45 @@
+#include "workbench/HelpViewer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTextDocument>
+
+THelpViewer::THelpViewer(QWidget* parent) : QTextBrowser(parent)
+{
+    setObjectName(QStringLiteral("htmWelcome"));
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    QFont font = this->font();
+    font.setPointSize(12);
+    setFont(font);
+    document()->setDefaultFont(font);
+    document()->setDefaultStyleSheet(
+        QStringLiteral("pre, code, tt, kbd, samp { font-family: 'Courier New', monospace; }"));
+}
+
+void THelpViewer::ShowPage(const QString& path, const QString& html)
+{
+    m_pagePath = path;
+    setHtml(html);
+}
+
+QVariant THelpViewer::loadResource(int type, const QUrl& name)
+{
+    // The address is taken exactly as the page writes it, below the help folder, whatever page
+    // refers to it; a missing or unreadable picture is left out.
+    const QString file = m_helpFolder + name.toString(QUrl::PreferLocalFile);
+    if (type == QTextDocument::ImageResource) {
+        if (!QFileInfo(file).isFile()) return {};
+        QImage image;
+        if (!image.load(file)) return {};
+        return image;
+    }
+    if (type == QTextDocument::StyleSheetResource) {
+        QFile css(file);
+        if (!css.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(css.readAll());
+    }
+    return {};
+}

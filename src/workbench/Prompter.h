@@ -1,0 +1,67 @@
+#pragma once
+// Every modal interaction of the program goes through a TPrompter: the Yes/No question, the
+// titled warning, plain messages, the error report, one-line input prompts and the file and folder
+// dialogs. The program installs TDialogPrompter, which shows real dialogs; tests install a
+// scripted one that answers and records.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// What a question dialog was closed with. None: closed with its close box; callers treat every
+// answer but Yes as No.
+enum class TModalResult { None, Yes, No };
+
+class TPrompter {
+public:
+    virtual ~TPrompter() = default;
+
+    // The question dialog TfrmAsk.
+    virtual TModalResult AskQuestion(const QString& question) = 0;
+    // The message dialog TfrmDLGWarning.
+    virtual void ShowWarning(const QString& title, const QString& text) = 0;
+    // The toolkit's plain message box with the text and an OK button.
+    virtual void ShowMessage(const QString& text) = 0;
+    // The general error report: an error box with the system's message.
+    virtual void ShowError(const QString& text) = 0;
+    // A one-line input prompt; false when it was cancelled, value holds the answer otherwise.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // File and folder dialogs; an empty result (or list) when cancelled. filter uses Qt's
+    // "Description (*.ext *.ext2);;..." form.
+    virtual QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
+                                      bool multiple) = 0;
+    virtual QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
+    virtual QString FolderName(const QString& caption, const QString& folder) = 0;
+
+    // One file to open; empty when cancelled.
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter)
+    {
+        const QStringList names = OpenFileNames(caption, folder, filter, false);
+        return names.isEmpty() ? QString() : names.first();
+    }
+};
+
+// The real dialogs, centred on the window that parent() gives when it is called.
+class TDialogPrompter : public TPrompter {
+public:
+    explicit TDialogPrompter(std::function<QWidget*()> parent = {});
+
+    TModalResult AskQuestion(const QString& question) override;
+    void ShowWarning(const QString& title, const QString& text) override;
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
+                              bool multiple) override;
+    QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString FolderName(const QString& caption, const QString& folder) override;
+
+private:
+    QWidget* Parent() const;
+    std::function<QWidget*()> m_parent;
+};

@@ -1,0 +1,193 @@
+#include "workbench/RibbonBar.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LargeIcon = 32;
+constexpr int SmallIcon = 22;
+constexpr int SmallRows = 3;
+
+// Dark and flat: no borders, buttons light up under the mouse, a checked button stays lit.
+const char* const RibbonStyle = R"(
+TRibbonBar, TRibbonBar QStackedWidget, TRibbonTab { background: #2b2d30; }
+TRibbonBar QTabBar { background: #2b2d30; }
+TRibbonBar QTabBar::tab { color: #c8c8c8; background: transparent; border: none;
+                          padding: 3px 14px; margin-right: 2px; }
+TRibbonBar QTabBar::tab:selected { color: #ffffff; background: #3c3f44; }
+TRibbonBar QTabBar::tab:hover:!selected { background: #35383c; }
+TRibbonPane { background: transparent; border-right: 1px solid #45484d; }
+TRibbonPane QLabel#lblPaneCaption { color: #9a9da2; font-size: 11px; }
+TRibbonBar QToolButton { color: #e6e6e6; background: transparent; border: none; border-radius: 2px;
+                         padding: 1px 3px; }
+TRibbonBar QToolButton:hover { background: #45494f; }
+TRibbonBar QToolButton:pressed, TRibbonBar QToolButton:checked { background: #55606e; }
+TRibbonBar QToolButton:disabled { color: #6f7277; }
+TRibbonBar QToolButton#btnRibbonMenu { color: #ffffff; background: #3d6fb4; padding: 3px 12px; }
+TRibbonBar QToolButton#btnRibbonMenu:hover { background: #4a80c8; }
+TRibbonBar QToolButton::menu-button { border: none; width: 12px; }
+)";
+
+} // namespace
+
+TRibbonButton::TRibbonButton(QAction* action, const QString& caption, TSize size, const QIcon& icon,
+                             QWidget* parent)
+    : QToolButton(parent), m_action(action), m_size(size)
+{
+    setObjectName(QStringLiteral("btnRibbon_") + action->objectName());
+    setText(caption);
+    setIcon(icon);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    if (size == TSize::Large) {
+        setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        setIconSize(QSize(LargeIcon, LargeIcon));
+        setMinimumWidth(48);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    } else {
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        setIconSize(QSize(SmallIcon, SmallIcon));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    connect(this, &QToolButton::clicked, action, [this] { m_action->trigger(); });
+    connect(action, &QAction::changed, this, &TRibbonButton::SyncWithAction);
+    SyncWithAction();
+}
+
+void TRibbonButton::SyncWithAction()
+{
+    setEnabled(m_action->isEnabled());
+    setVisible(m_action->isVisible());
+    setCheckable(m_action->isCheckable());
+    setChecked(m_action->isChecked());
+    setToolTip(m_action->statusTip());
+    setStatusTip(m_action->statusTip());
+}
+
+TRibbonPane::TRibbonPane(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption)
+{
+    setObjectName(QStringLiteral("pane_") + caption);
+    setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 1);
+    layout->setSpacing(0);
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(2);
+    layout->addLayout(m_row, 1);
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QStringLiteral("lblPaneCaption"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+}
+
+TRibbonButton* TRibbonPane::AddButton(QAction* action, const QString& caption, TRibbonButton::TSize size,
+                                      QMenu* dropDown)
+{
+    const int iconSize = size == TRibbonButton::TSize::Large ? LargeIcon : SmallIcon;
+    const QIcon icon = IconFor ? IconFor(action, iconSize) : action->icon();
+    auto* button = new TRibbonButton(action, caption, size, icon, this);
+    if (dropDown) {
+        button->setMenu(dropDown);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    m_buttons.append(button);
+    return button;
+}
+
+TRibbonButton* TRibbonPane::AddLargeButton(QAction* action, const QString& caption, QMenu* dropDown)
+{
+    m_smallColumn = nullptr;
+    auto* button = AddButton(action, caption, TRibbonButton::TSize::Large, dropDown);
+    m_row->addWidget(button);
+    return button;
+}
+
+TRibbonButton* TRibbonPane::AddSmallButton(QAction* action, const QString& caption, QMenu* dropDown)
+{
+    if (!m_smallColumn || m_smallCount == SmallRows) {
+        m_smallColumn = new QGridLayout;
+        m_smallColumn->setSpacing(1);
+        m_smallColumn->setContentsMargins(0, 0, 0, 0);
+        m_smallColumn->setRowStretch(SmallRows, 1);
+        m_row->addLayout(m_smallColumn);
+        m_smallCount = 0;
+    }
+    auto* button = AddButton(action, caption, TRibbonButton::TSize::Small, dropDown);
+    m_smallColumn->addWidget(button, m_smallCount++, 0);
+    return button;
+}
+
+TRibbonTab::TRibbonTab(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption)
+{
+    setObjectName(QStringLiteral("tab_") + caption);
+    setAttribute(Qt::WA_StyledBackground);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(2, 2, 2, 2);
+    m_row->setSpacing(4);
+    m_row->addStretch(1);
+}
+
+TRibbonPane* TRibbonTab::AddPane(const QString& caption)
+{
+    auto* pane = new TRibbonPane(caption, this);
+    pane->IconFor = IconFor;
+    m_row->insertWidget(m_row->count() - 1, pane);
+    m_panes.append(pane);
+    return pane;
+}
+
+TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(RibbonStyle));
+    setFixedHeight(112);
+
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setObjectName(QStringLiteral("btnRibbonMenu"));
+    m_menuButton->setText(QStringLiteral("Menu"));
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setFocusPolicy(Qt::NoFocus);
+
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setObjectName(QStringLiteral("tabRibbon"));
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setFocusPolicy(Qt::NoFocus);
+
+    m_pages = new QStackedWidget(this);
+    connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(6);
+    top->addWidget(m_menuButton);
+    top->addWidget(m_tabBar);
+    top->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(m_pages, 1);
+}
+
+TRibbonTab* TRibbonBar::AddTab(const QString& caption)
+{
+    auto* tab = new TRibbonTab(caption, m_pages);
+    tab->IconFor = IconFor;
+    m_pages->addWidget(tab);
+    m_tabBar->addTab(caption);
+    m_tabs.append(tab);
+    return tab;
+}
+
+int TRibbonBar::CurrentTab() const { return m_tabBar->currentIndex(); }
+
+void TRibbonBar::SetCurrentTab(int index) { m_tabBar->setCurrentIndex(index); }

@@ -1,0 +1,42 @@
+#pragma once
+// A main window on temporary folders: the user's data folder (XDG_DATA_HOME) and a program folder
+// with small help pages, a scripted prompter and a fixed clock.
+
+#include "ScriptedPrompter.h"
+#include "support/TestSupport.h"
+#include "workbench/MainWindow.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_xdg = std::make_unique<TScopedEnv>("XDG_DATA_HOME", m_data.Path());
+        WriteBytes(m_program.File(QStringLiteral("Help/welcome.html")),
+                   "<html><body><h1>Welcome page</h1></body></html>");
+        WriteBytes(m_program.File(QStringLiteral("Help/index.html")),
+                   "<html><body><h1>Help contents</h1></body></html>");
+    }
+
+    std::unique_ptr<TfrmMain> MakeWindow(const QStringList& arguments = {})
+    {
+        TMainWindowOptions options;
+        options.ProgramFolder = m_program.Path();
+        options.Arguments = arguments;
+        options.Prompter = m_prompter;
+        options.Clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
+        return std::make_unique<TfrmMain>(std::move(options));
+    }
+
+    QString SettingsFile() const { return m_data.Path() + QStringLiteral("Vellumo/Vellumo.cfg"); }
+
+    TTestDir m_data;
+    TTestDir m_program;
+    std::unique_ptr<TScopedEnv> m_xdg;
+    std::shared_ptr<TScriptedPrompter> m_prompter = std::make_shared<TScriptedPrompter>();
+};

@@ -1,0 +1,28 @@
+#pragma once
+// A TPrompter for tests: answers from queues the test fills and records every call as a line,
+// e.g. "Question: Project file modified.  Save before close?". An unanswered question is No,
+// an unanswered input prompt or file dialog is cancelled.
+
+#include "workbench/Prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+class TScriptedPrompter : public TPrompter {
+public:
+    QList<TModalResult> Answers;   // for AskQuestion, first first
+    QStringList Inputs;            // for InputQuery
+    QList<QStringList> Files;      // for OpenFileNames, SaveFileName and FolderName
+    QStringList Calls;             // what was asked, in order
+
+    TModalResult AskQuestion(const QString& question) override;
+    void ShowWarning(const QString& title, const QString& text) override;
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
+                              bool multiple) override;
+    QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString FolderName(const QString& caption, const QString& folder) override;
+};
