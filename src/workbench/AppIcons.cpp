@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QStandardPaths>
 
 namespace {
 
@@ -16,6 +17,15 @@ bool ThemeInstalled(const QString& theme)
 
 void PrepareIconTheme()
 {
+    // Some platforms (the offscreen one, for instance) give no icon folders: add the system's.
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList systemFolders =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    for (const QString& folder : systemFolders)
+        if (!paths.contains(folder)) paths.append(folder);
+    QIcon::setThemeSearchPaths(paths);
+
     const QString breeze = QStringLiteral("breeze");
     const QString adwaita = QStringLiteral("Adwaita");
     const QString current = QIcon::themeName();

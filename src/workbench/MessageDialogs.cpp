@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
@@ -37,6 +39,32 @@ QTextEdit* MakeMemo(const QString& name, QWidget* parent)
     memo->setFocusPolicy(Qt::NoFocus);
     memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return memo;
+}
+
+// The warning sign, 128 by 128: the theme's picture, or a drawn one when the theme has none.
+QPixmap WarningPicture()
+{
+    constexpr int Size = 128;
+    QPixmap picture = QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(Size, Size);
+    if (!picture.isNull()) {
+        if (picture.size() != QSize(Size, Size))
+            picture = picture.scaled(Size, Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+    picture = QPixmap(Size, Size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x50, 0x00), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(0xf5, 0xb8, 0x00));
+    painter.drawPolygon(QPolygonF({QPointF(64, 12), QPointF(120, 112), QPointF(8, 112)}));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(72);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 34, Size, 78), Qt::AlignCenter, QStringLiteral("!"));
+    return picture;
 }
 
 } // namespace
@@ -133,7 +161,7 @@ TfrmDLGWarning::TfrmDLGWarning(QWidget* parent)
     picture->setObjectName(QStringLiteral("imgWarning"));
     picture->setAlignment(Qt::AlignCenter);
     picture->setAttribute(Qt::WA_TranslucentBackground);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(128, 128));
+    picture->setPixmap(WarningPicture());
     auto* pictureLayout = new QVBoxLayout(picturePanel);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     pictureLayout->addWidget(picture);

@@ -148,6 +148,8 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(RibbonStyle));
     setFixedHeight(112);
+    // A narrow window cuts the ribbon off on the right instead of being held wide by it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("btnRibbonMenu"));

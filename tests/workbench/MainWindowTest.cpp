@@ -329,7 +329,7 @@ TEST_F(MainWindowTest, LayoutHasTheNamedControls)
     // The log pane's title bar: "Log" and a button "X" that hides the pane.
     window->show();
     window->SetLogEnabled(true);
-    EXPECT_TRUE(window->pnlOutput()->isVisible());
+    EXPECT_FALSE(window->pnlOutput()->isHidden());
     auto* close = window->pnlOutput()->findChild<QToolButton*>();
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), QStringLiteral("X"));
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, LayoutHasTheNamedControls)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Log"));
     close->click();
-    EXPECT_FALSE(window->pnlOutput()->isVisible());
+    EXPECT_TRUE(window->pnlOutput()->isHidden());
 }
 
 TEST_F(MainWindowTest, CaptionFollowsTheProjectAtEveryTick)
@@ -373,12 +373,12 @@ TEST_F(MainWindowTest, TabAreaIsShownOnlyWhileItHoldsTabsAndTabChangeMarksProjec
     auto window = MakeWindow();
     window->show();
     window->tmrUpdateTimer();
-    EXPECT_FALSE(window->pcMDI()->isVisible());
+    EXPECT_TRUE(window->pcMDI()->isHidden());
     window->pcMDI()->addTab(new QWidget, QStringLiteral("a.html"));
     window->pcMDI()->addTab(new QWidget, QStringLiteral("b.html"));
-    EXPECT_FALSE(window->pcMDI()->isVisible());  // only the timer shows it
+    EXPECT_TRUE(window->pcMDI()->isHidden());  // only the timer shows it
     window->tmrUpdateTimer();
-    EXPECT_TRUE(window->pcMDI()->isVisible());
+    EXPECT_FALSE(window->pcMDI()->isHidden());
 
     window->SetProjectModified(false);
     window->pcMDI()->setCurrentIndex(1);
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, TabAreaIsShownOnlyWhileItHoldsTabsAndTabChangeMarksProjec
 
     while (window->pcMDI()->count() > 0) delete window->pcMDI()->widget(0);
     window->tmrUpdateTimer();
-    EXPECT_FALSE(window->pcMDI()->isVisible());
+    EXPECT_TRUE(window->pcMDI()->isHidden());
 }
 
 TEST_F(MainWindowTest, AddToLogRecordsOnlyWhileTheLogSwitchIsOn)
@@ -397,7 +397,7 @@ TEST_F(MainWindowTest, AddToLogRecordsOnlyWhileTheLogSwitchIsOn)
     EXPECT_FALSE(window->LogEnabled());
     window->AddToLog(QStringLiteral("saved a.html"));
     EXPECT_EQ(window->lbReport()->count(), 0);
-    EXPECT_FALSE(window->pnlOutput()->isVisible());
+    EXPECT_TRUE(window->pnlOutput()->isHidden());
 
     window->SetLogEnabled(true);
     window->AddToLog(QStringLiteral("first"));
@@ -410,12 +410,12 @@ TEST_F(MainWindowTest, AddToLogRecordsOnlyWhileTheLogSwitchIsOn)
     EXPECT_EQ(window->lbReport()->item(0)->text(), stamp + QStringLiteral(" - first"));
     EXPECT_EQ(window->lbReport()->item(1)->text(), stamp + QStringLiteral(" - second"));
     EXPECT_EQ(window->lbReport()->currentRow(), 1);
-    EXPECT_TRUE(window->pnlOutput()->isVisible());  // the next line shows the pane again
+    EXPECT_FALSE(window->pnlOutput()->isHidden());  // the next line shows the pane again
 
     window->SetLogEnabled(false);
     window->AddToLog(QStringLiteral("third"));
     EXPECT_EQ(window->lbReport()->count(), 2);
-    EXPECT_FALSE(window->pnlOutput()->isVisible());
+    EXPECT_TRUE(window->pnlOutput()->isHidden());
 }
 
 TEST_F(MainWindowTest, TemporaryFilesAreListedOnceAndDeleted)
@@ -529,6 +529,9 @@ TEST_F(MainWindowTest, DroppedFilesNeedAProject)
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/sites/a.html")),
                       QUrl::fromLocalFile(QStringLiteral("/sites/b.css"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &event);
     };

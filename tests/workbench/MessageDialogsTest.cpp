@@ -121,7 +121,7 @@ TEST(MessageDialogs, WarningDialogShowsTitleAndMessage)
         caption = dialog->windowTitle();
         title = dialog->findChild<QLabel*>(QStringLiteral("stTitle"))->text();
         lines = Lines(dialog->findChild<QTextEdit*>(QStringLiteral("memMSG")));
-        focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
         PressKey(dialog, Qt::Key_Return);
     });
     TDialogPrompter prompter;
