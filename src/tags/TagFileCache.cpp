@@ -11,9 +11,16 @@
 
 namespace {
 
-// Times within this span of the moment of parsing are not trusted to show a later change:
-// file systems keep modification times with a coarse clock.
-constexpr qint64 TimestampSlackNs = 2'000'000'000;
+// Times within this span of the moment of parsing are not trusted to show a later change: file
+// systems stamp files from a coarse clock (a few milliseconds on Linux), and some keep whole or
+// even two seconds only, which shows as a time without a fraction.
+constexpr qint64 FineTimestampSlackNs = 50'000'000;
+constexpr qint64 CoarseTimestampSlackNs = 2'000'000'000;
+
+qint64 TimestampSlack(qint64 timeNs)
+{
+    return timeNs % 1'000'000'000 == 0 ? CoarseTimestampSlackNs : FineTimestampSlackNs;
+}
 
 qint64 NowNs()
 {
@@ -68,7 +75,8 @@ std::shared_ptr<const TZorvoReplacements> TTagFileCache::Get(const QString& file
     QByteArray raw;
     bool haveRaw = false;
     if (const auto found = m_entries.find(key); found != m_entries.end() && found->Stamp == stamp) {
-        if (qMax(stamp.ModifiedNs, stamp.ChangedNs) + TimestampSlackNs < found->ParsedAtNs) return found->Parsed;
+        const qint64 changed = qMax(stamp.ModifiedNs, stamp.ChangedNs);
+        if (changed + TimestampSlack(changed) < found->ParsedAtNs) return found->Parsed;
         raw = ReadWholeFile(file);
         haveRaw = true;
         if (raw == found->Raw) {

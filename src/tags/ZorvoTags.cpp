@@ -6,7 +6,10 @@
 #include "core/SysHelpers.h"
 #include "core/TextCase.h"
 
+#include <QSet>
+
 #include <cstring>
+#include <vector>
 
 using namespace ProjectFile;
 
@@ -109,41 +112,40 @@ bool IsAscii(const QByteArray& text)
 }
 
 // Position of the first occurrence at or after from of a token that begins with "#" and is plain
-// ASCII, ignoring letter case; -1 when there is none. lowerToken is the token in lower case.
-// For such a token this finds exactly what the general case-insensitive search finds, since an
-// ASCII needle only ever matches ASCII bytes one for one.
-qsizetype FindHashToken(const char* text, qsizetype size, const QByteArray& lowerToken, qsizetype from)
+// ASCII, ignoring letter case; -1 when there is none. For such a token this finds exactly what the
+// general case-insensitive search finds, since an ASCII needle only ever matches ASCII bytes one
+// for one.
+qsizetype FindHashToken(const char* text, qsizetype size, const QByteArray& token, qsizetype from)
 {
-    const qsizetype m = lowerToken.size();
-    const char* token = lowerToken.constData();
+    const qsizetype m = token.size();
+    const char* t = token.constData();
     while (from + m <= size) {
         const void* hash = std::memchr(text + from, '#', size_t(size - m + 1 - from));
         if (!hash) return -1;
         const qsizetype i = static_cast<const char*>(hash) - text;
         qsizetype j = 1;
-        while (j < m && AsciiLower(text[i + j]) == token[j]) ++j;
+        while (j < m && AsciiLower(text[i + j]) == AsciiLower(t[j])) ++j;
         if (j == m) return i;
         from = i + 1;
     }
     return -1;
 }
 
-// Replaces every occurrence of the token in text, as ReplaceAllText does. False when the token
-// does not occur (text is then unchanged and the value is never asked for).
+// Where a replacement put its value in the new text: [Begin, End).
+struct TInsertion {
+    qsizetype Begin, End;
+};
+
+// Replaces every occurrence of the token in text, as ReplaceAllText does, and records where the
+// values went. False when the token does not occur (text is then unchanged and the value is never
+// asked for). The token must begin with "#" and be plain ASCII.
 template <typename ValueFn>
-bool ReplaceToken(QByteArray& text, const QByteArray& token, ValueFn value)
+bool ReplaceHashToken(QByteArray& text, const QByteArray& token, ValueFn value, std::vector<TInsertion>& insertions)
 {
-    if (token.isEmpty() || text.isEmpty()) return false;
-    if (token[0] != '#' || !IsAscii(token)) {
-        if (FindNoCase(text, token) < 0) return false;
-        text = ReplaceAllText(text, token, value());
-        return true;
-    }
-    QByteArray lower = token;
-    for (char& c : lower) c = AsciiLower(c);
+    insertions.clear();
     const char* data = text.constData();
     const qsizetype size = text.size();
-    qsizetype found = FindHashToken(data, size, lower, 0);
+    qsizetype found = FindHashToken(data, size, token, 0);
     if (found < 0) return false;
     const QByteArray replacement = value();
     QByteArray out;
@@ -151,12 +153,81 @@ bool ReplaceToken(QByteArray& text, const QByteArray& token, ValueFn value)
     qsizetype pos = 0;
     while (found >= 0) {
         out.append(data + pos, found - pos);
+        insertions.push_back({out.size(), out.size() + replacement.size()});
         out.append(replacement);
         pos = found + token.size();
-        found = FindHashToken(data, size, lower, pos);
+        found = FindHashToken(data, size, token, pos);
     }
     out.append(data + pos, size - pos);
     text = std::move(out);
+    return true;
+}
+
+quint64 SegmentHash(const char* begin, const char* end)
+{
+    quint64 h = 1469598103934665603ull;
+    for (const char* p = begin; p < end; ++p) h = (h ^ quint64(quint8(AsciiLower(*p)))) * 1099511628211ull;
+    return h;
+}
+
+// The texts found between two consecutive "#" in a text, as hashes that ignore ASCII letter case.
+// A token "#NAME#" whose NAME holds no "#" can only occur where NAME is such a text, so a token
+// whose name is not in the set is not looked for at all. The set may hold more than the text has
+// (a replaced segment is never taken out), never less.
+class TSegmentSet {
+public:
+    // Segments longer than maxLength are never a name looked for, so they are not kept.
+    explicit TSegmentSet(qsizetype maxLength) : m_maxLength(maxLength) {}
+
+    void Rebuild(const QByteArray& text)
+    {
+        m_hashes.clear();
+        AddWindow(text, 0, text.size());
+    }
+
+    // Adds the segments that touch [from, to): from the last "#" before from up to the first "#"
+    // at or after to.
+    void AddWindow(const QByteArray& text, qsizetype from, qsizetype to)
+    {
+        const char* data = text.constData();
+        const qsizetype size = text.size();
+        qsizetype hash = -1;
+        for (qsizetype i = qMin(from, size) - 1; i >= 0; --i) {
+            if (data[i] == '#') {
+                hash = i;
+                break;
+            }
+        }
+        if (hash < 0) {
+            const void* first = from < size ? std::memchr(data + from, '#', size_t(size - from)) : nullptr;
+            if (!first) return;
+            hash = static_cast<const char*>(first) - data;
+        }
+        while (hash < size) {
+            const void* next = hash + 1 < size ? std::memchr(data + hash + 1, '#', size_t(size - hash - 1)) : nullptr;
+            if (!next) return;
+            const qsizetype n = static_cast<const char*>(next) - data;
+            if (n - hash - 1 <= m_maxLength) m_hashes.insert(SegmentHash(data + hash + 1, data + n));
+            if (n >= to) return;
+            hash = n;
+        }
+    }
+
+    bool MayHold(quint64 hash) const { return m_hashes.contains(hash); }
+
+private:
+    qsizetype m_maxLength;
+    QSet<quint64> m_hashes;
+};
+
+// A token "#NAME#" whose NAME is plain ASCII without "#": the kind the segment set can rule out.
+bool FilterableToken(const QByteArray& token)
+{
+    if (token.size() < 2 || token.front() != '#' || token.back() != '#') return false;
+    for (qsizetype i = 1; i + 1 < token.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(token[i]);
+        if (c == '#' || c >= 0x80) return false;
+    }
     return true;
 }
 
@@ -166,16 +237,39 @@ QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacemen
                                   const TZorvoReplacements& global, const TZorvoClock& clock)
 {
     QByteArray result = text;
-    // A token that begins with "#" cannot occur in a text without one; the text only changes
-    // when a replacement is made, so that is when this is looked at again.
+    // Every token that begins with "#" needs one in the text; most pages hold a few dozen.
     bool hasHash = result.contains('#');
+    qsizetype longestName = 0;
+    for (const TZorvoReplacements* list : {&project, &global})
+        for (const TZorvoReplacement& r : *list) longestName = qMax(longestName, r.Token.size() - 2);
+    TSegmentSet segments(longestName);
+    if (hasHash) segments.Rebuild(result);
+    std::vector<TInsertion> insertions;
     for (const TZorvoReplacements* list : {&project, &global}) {
         for (const TZorvoReplacement& r : *list) {
-            if (!hasHash && r.Token.startsWith('#')) continue;
-            if (ReplaceToken(result, r.Token, [&] { return ValueOf(r, clock); })) hasHash = result.contains('#');
+            const QByteArray& token = r.Token;
+            if (token.isEmpty() || result.isEmpty()) continue;
+            const auto value = [&] { return ValueOf(r, clock); };
+            if (FilterableToken(token)) {
+                if (!hasHash) continue;
+                if (!segments.MayHold(SegmentHash(token.constData() + 1, token.constData() + token.size() - 1))) continue;
+                if (!ReplaceHashToken(result, token, value, insertions)) continue;
+                hasHash = result.contains('#');
+                for (const TInsertion& at : insertions) segments.AddWindow(result, at.Begin, at.End);
+            } else if (token[0] == '#' && IsAscii(token)) {
+                if (!hasHash || !ReplaceHashToken(result, token, value, insertions)) continue;
+                hasHash = result.contains('#');
+                for (const TInsertion& at : insertions) segments.AddWindow(result, at.Begin, at.End);
+            } else {
+                // Tokens with other letters take the general search; the set is built afresh.
+                if (FindNoCase(result, token) < 0) continue;
+                result = ReplaceAllText(result, token, value());
+                hasHash = result.contains('#');
+                segments.Rebuild(result);
+            }
         }
     }
-    if (hasHash) ReplaceToken(result, QByteArrayLiteral("##"), [] { return QByteArrayLiteral("#"); });
+    if (hasHash) ReplaceHashToken(result, QByteArrayLiteral("##"), [] { return QByteArrayLiteral("#"); }, insertions);
     return result;
 }
 
