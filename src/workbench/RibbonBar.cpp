@@ -1,13 +1,17 @@
 #include "workbench/RibbonBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,16 +21,16 @@ constexpr int SmallRows = 3;
 
 // Dark and flat: no borders, buttons light up under the mouse, a checked button stays lit.
 const char* const RibbonStyle = R"(
-TRibbonBar, TRibbonBar QStackedWidget, TRibbonTab { background: #2b2d30; }
+TRibbonBar, TRibbonBar QScrollArea, TRibbonBar QStackedWidget, TRibbonTab { background: #2b2d30; }
 TRibbonBar QTabBar { background: #2b2d30; }
 TRibbonBar QTabBar::tab { color: #c8c8c8; background: transparent; border: none;
                           padding: 3px 14px; margin-right: 2px; }
 TRibbonBar QTabBar::tab:selected { color: #ffffff; background: #3c3f44; }
 TRibbonBar QTabBar::tab:hover:!selected { background: #35383c; }
 TRibbonPane { background: transparent; border-right: 1px solid #45484d; }
-TRibbonPane QLabel#lblPaneCaption { color: #9a9da2; font-size: 11px; }
+TRibbonPane QLabel#lblPaneCaption { color: #9a9da2; font-size: 10px; }
 TRibbonBar QToolButton { color: #e6e6e6; background: transparent; border: none; border-radius: 2px;
-                         padding: 1px 3px; }
+                         padding: 1px 2px; }
 TRibbonBar QToolButton:hover { background: #45494f; }
 TRibbonBar QToolButton:pressed, TRibbonBar QToolButton:checked { background: #55606e; }
 TRibbonBar QToolButton:disabled { color: #6f7277; }
@@ -35,6 +39,16 @@ TRibbonBar QToolButton#btnRibbonMenu:hover { background: #4a80c8; }
 TRibbonBar QToolButton::menu-button { border: none; width: 12px; }
 )";
 
+// Large buttons show their caption on two lines, split at the last blank, so that buttons stay
+// narrow.
+QString TwoLineCaption(const QString& caption)
+{
+    QString text = caption;
+    const int blank = text.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0) text[blank] = QLatin1Char('\n');
+    return text;
+}
+
 } // namespace
 
 TRibbonButton::TRibbonButton(QAction* action, const QString& caption, TSize size, const QIcon& icon,
@@ -42,15 +56,15 @@ TRibbonButton::TRibbonButton(QAction* action, const QString& caption, TSize size
     : QToolButton(parent), m_action(action), m_size(size)
 {
     setObjectName(QStringLiteral("btnRibbon_") + action->objectName());
-    setText(caption);
+    setAccessibleName(caption);
+    setText(size == TSize::Large ? TwoLineCaption(caption) : caption);
     setIcon(icon);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     if (size == TSize::Large) {
         setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setIconSize(QSize(LargeIcon, LargeIcon));
-        setMinimumWidth(48);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     } else {
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         setIconSize(QSize(SmallIcon, SmallIcon));
@@ -59,6 +73,37 @@ TRibbonButton::TRibbonButton(QAction* action, const QString& caption, TSize size
     connect(this, &QToolButton::clicked, action, [this] { m_action->trigger(); });
     connect(action, &QAction::changed, this, &TRibbonButton::SyncWithAction);
     SyncWithAction();
+}
+
+QSize TRibbonButton::sizeHint() const
+{
+    // As wide as the caption's longest line (or the icon) and the drop-down arrow: never elided,
+    // never wider than needed.
+    QSize hint = QToolButton::sizeHint();
+    if (m_size == TSize::Large) {
+        int textWidth = 0;
+        for (const QString& line : text().split(QLatin1Char('\n')))
+            textWidth = qMax(textWidth, fontMetrics().horizontalAdvance(line));
+        const int arrow = menu() ? 12 : 0;
+        hint.setWidth(std::max({LargeIcon + 10, textWidth + 10}) + arrow);
+    }
+    return hint;
+}
+
+bool TRibbonButton::event(QEvent* event)
+{
+    // The style sheet sets the font and padding when the button is polished.
+    const bool result = QToolButton::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        KeepFullWidth();
+    return result;
+}
+
+void TRibbonButton::KeepFullWidth()
+{
+    // An explicit minimum, so that a crowded pane never squeezes the caption into an ellipsis.
+    setMinimumWidth(sizeHint().width());
 }
 
 void TRibbonButton::SyncWithAction()
@@ -76,7 +121,7 @@ TRibbonPane::TRibbonPane(const QString& caption, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("pane_") + caption);
     setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 1);
+    layout->setContentsMargins(3, 1, 3, 0);
     layout->setSpacing(0);
     m_row = new QHBoxLayout;
     m_row->setSpacing(2);
@@ -84,6 +129,7 @@ TRibbonPane::TRibbonPane(const QString& caption, QWidget* parent) : QWidget(pare
     auto* label = new QLabel(caption, this);
     label->setObjectName(QStringLiteral("lblPaneCaption"));
     label->setAlignment(Qt::AlignCenter);
+    label->setFixedHeight(14);
     layout->addWidget(label);
 }
 
@@ -97,6 +143,7 @@ TRibbonButton* TRibbonPane::AddButton(QAction* action, const QString& caption, T
         button->setMenu(dropDown);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    button->KeepFullWidth();
     m_buttons.append(button);
     return button;
 }
@@ -129,8 +176,8 @@ TRibbonTab::TRibbonTab(const QString& caption, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("tab_") + caption);
     setAttribute(Qt::WA_StyledBackground);
     m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(2, 2, 2, 2);
-    m_row->setSpacing(4);
+    m_row->setContentsMargins(2, 0, 2, 0);
+    m_row->setSpacing(2);
     m_row->addStretch(1);
 }
 
@@ -147,7 +194,8 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(RibbonStyle));
-    setFixedHeight(112);
+    // Room for the tab row, a large button with a two-line caption and the pane captions.
+    setFixedHeight(124);
     // A narrow window cuts the ribbon off on the right instead of being held wide by it.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
@@ -163,7 +211,17 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     m_tabBar->setExpanding(false);
     m_tabBar->setFocusPolicy(Qt::NoFocus);
 
-    m_pages = new QStackedWidget(this);
+    // The pages keep their full width; a window too narrow for them cuts them off on the right
+    // rather than squeezing the buttons.
+    auto* viewport = new QScrollArea(this);
+    viewport->setObjectName(QStringLiteral("scrRibbonPages"));
+    viewport->setFrameShape(QFrame::NoFrame);
+    viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport->setWidgetResizable(true);
+    viewport->setFocusPolicy(Qt::NoFocus);
+    m_pages = new QStackedWidget(viewport);
+    viewport->setWidget(m_pages);
     connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 
     auto* top = new QHBoxLayout;
@@ -177,7 +235,7 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(viewport, 1);
 }
 
 TRibbonTab* TRibbonBar::AddTab(const QString& caption)

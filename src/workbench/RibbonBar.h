@@ -24,6 +24,13 @@ public:
 
     QAction* Action() const { return m_action; }
     TSize Size() const { return m_size; }
+    // The caption as given; text() may break it over two lines.
+    QString Caption() const { return accessibleName(); }
+    QSize sizeHint() const override;
+    void KeepFullWidth();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void SyncWithAction();

@@ -49,7 +49,7 @@ TEST(Gallery, MainWindowAndMessageDialogs)
     TfrmMain window(std::move(options));
     window.show();
     window.showNormal();
-    window.resize(1100, 720);
+    window.resize(1280, 800);
     window.tmrUpdateTimer();
     QApplication::processEvents();
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();

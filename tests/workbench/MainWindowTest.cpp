@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, RibbonShowsTabsPanesAndButtons)
         for (TRibbonPane* pane : tab->Panes()) {
             QStringList buttons;
             for (TRibbonButton* button : pane->Buttons()) {
-                QString entry = button->text() + QLatin1Char('=') + button->Action()->objectName() +
+                QString entry = button->Caption() + QLatin1Char('=') + button->Action()->objectName() +
                                 (button->Size() == TRibbonButton::TSize::Large ? QStringLiteral(" L")
                                                                                : QStringLiteral(" S"));
                 if (button->menu()) entry += QLatin1Char(' ') + button->menu()->objectName();
