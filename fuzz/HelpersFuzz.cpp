@@ -1,6 +1,6 @@
 // ReplaceAllText and the web-address helpers on any input must never crash. ReplaceAllText must
-// also keep what it promises: a search that is not found leaves the text as it is, and replacing
-// an empty replacement never makes the text longer.
+// also keep what it promises: a search that is not found leaves the text as it is, and an empty
+// replacement never makes the text longer.
 
 #include "core/SysHelpers.h"
 #include "core/TextCase.h"
