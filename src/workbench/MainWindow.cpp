@@ -89,6 +89,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
         const TStartSettings start = ReadStartSettings(m_profile.SettingsFile);
         m_options = start.Options;
         move(start.Left, start.Top);
+        m_normalPos = QPoint(start.Left, start.Top);
     });
     m_firstShow = true;
 }
@@ -338,13 +339,30 @@ TWindowState TfrmMain::CurrentWindowState() const
         state.Width = width();
         state.Height = height();
     } else {
-        // The place the window returns to, counted like pos() (with the frame).
-        const QPoint frameOffset = geometry().topLeft() - pos();
-        const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-        state.Top = normal.top() - frameOffset.y();
-        state.Left = normal.left() - frameOffset.x();
+        // The place the window returns to when restored.
+        state.Top = m_normalPos.y();
+        state.Left = m_normalPos.x();
     }
     return state;
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event)
+{
+    NoteNormalPlace();
+    QMainWindow::moveEvent(event);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    NoteNormalPlace();
+    QMainWindow::resizeEvent(event);
+}
+
+void TfrmMain::NoteNormalPlace()
+{
+    // The window manager maximizes and restores on its own; the toolkit keeps no normal position
+    // for those changes, so the window notes it while it is in the normal state.
+    if (isVisible() && windowState() == Qt::WindowNoState) m_normalPos = pos();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

@@ -132,6 +132,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -152,6 +154,7 @@ private:
     void FirstShow();
     void ShutDown();
     TWindowState CurrentWindowState() const;
+    void NoteNormalPlace();
 
     TOptionsRecord m_options;
     TProfileRecord m_profile;
@@ -166,6 +169,7 @@ private:
     bool m_firstShow = false;
     QStringList m_tempFiles;
     QString m_applicationTitle;
+    QPoint m_normalPos;  // where the window stands in the normal state (its frame's top left)
 
     QHash<QString, QAction*> m_actions;
     QHash<QString, std::function<void()>> m_commands;
