@@ -202,8 +202,14 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             continue;
         }
         QString error;
-        const bool written = page ? WriteFileAtomically(target, text, &error)
-                                  : CopyFileAtomically(source, target, &error);
+        bool written = false;
+        if (targetInfo.isFile() && !targetInfo.isWritable()) {
+            // Replacing goes through a new file, which a read-only target would not stop; the
+            // user made it read-only to keep it, so it is kept.
+            error = QStringLiteral("The file is read-only");
+        } else {
+            written = page ? WriteFileAtomically(target, text, &error) : CopyFileAtomically(source, target, &error);
+        }
         if (written) {
             log(shown + QLatin1String(page || !overwrite ? T::CreatedInOutput : T::CopiedToOutput));
         } else {

@@ -225,6 +225,26 @@ TEST(PublishRun, FailedWritesLeaveNothingHalfWritten)
     EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("Upper.HTM - Created in Output")));
     EXPECT_EQ(ReadBytes(s.out + QStringLiteral("css")), "a file where a folder should be");
     EXPECT_TRUE(Leftovers(s.dir.Path()).isEmpty());
+
+    if (geteuid() != 0) {  // root may write any file
+        WriteBytes(s.out + QStringLiteral("Upper.HTM"), "kept");
+        QFile::setPermissions(s.out + QStringLiteral("Upper.HTM"), QFileDevice::ReadOwner);
+        s.Run(s.site, s.out);
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("Upper.HTM - Not Created in Output due to error")));
+        EXPECT_EQ(ReadBytes(s.out + QStringLiteral("Upper.HTM")), "kept");
+    }
+}
+
+// Relative roots are taken from the project file's folder, and the log shows them as typed.
+TEST(PublishRun, RelativeRoots)
+{
+    TSite s;
+    s.WriteProject({"index.html", "img/logo.png"});
+    s.Run(QStringLiteral("."), QStringLiteral("public"));
+    EXPECT_EQ(s.log[2], QStringLiteral("Source Directory = ./"));
+    EXPECT_EQ(s.FileLines(), (QStringList{QStringLiteral("public/index.html - Created in Output"),
+                                          QStringLiteral("public/img/logo.png - Copied to Output")}));
+    EXPECT_TRUE(QFileInfo::exists(s.site + QStringLiteral("public/img/logo.png")));
 }
 
 TEST(PublishRun, RefusesAnEmptyDestinationOrNoProject)
