@@ -151,7 +151,7 @@ TfrmDLGWarning::TfrmDLGWarning(QWidget* parent)
     setObjectName(QStringLiteral("frmDLGWarning"));
     setWindowTitle(QStringLiteral("Warning / Message"));
     setFixedSize(438, 169);
-    setBackgroundRole(QPalette::Window);
+    setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 
     auto* picturePanel = new QWidget(this);
@@ -175,6 +175,7 @@ TfrmDLGWarning::TfrmDLGWarning(QWidget* parent)
     m_title->setFont(titleFont);
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::red);
+    titlePalette.setColor(QPalette::Text, Qt::red);
     m_title->setPalette(titlePalette);
 
     m_message = MakeMemo(QStringLiteral("memMSG"), this);

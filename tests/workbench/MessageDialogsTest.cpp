@@ -109,7 +109,7 @@ TEST(MessageDialogs, WarningDialogShowsTitleAndMessage)
         EXPECT_EQ(title->text(), QStringLiteral("Warning!"));
         EXPECT_TRUE(title->font().bold());
         EXPECT_EQ(title->font().pixelSize(), 21);
-        EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(title->palette().color(title->foregroundRole()), QColor(Qt::red));
         auto* picture = dialog.findChild<QLabel*>(QStringLiteral("imgWarning"));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->pixmap().size(), QSize(128, 128));
