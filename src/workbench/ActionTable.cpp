@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QIcon>
 
-const QList<TActionSpec>& MainActionTable()
+const QList<TActionEntry>& MainActionTable()
 {
     // Two keys are written twice in the table. Ctrl+F5 runs Publish: "New Source File" does
     // nearly what Ctrl+N (New File) does, while Publish has no other key. Shift+Ctrl+F4 runs
     // project Close, following the project keys' pattern of Shift added to the file command's key
     // (Ctrl+F4 closes a file); Close All stays on the ribbon, the tab menu and the tool bar.
-    static const QList<TActionSpec> table = {
+    static const QList<TActionEntry> table = {
         {"actFileNew", "actMain", "File", "New File", "Ctrl+N",
          "[CTRL+N] - Create a new file", "document-new", 0, true},
         {"actFIleOpen", "actMain", "File", "Open", "Ctrl+O",
@@ -82,28 +82,28 @@ const QList<TActionSpec>& MainActionTable()
     return table;
 }
 
-QKeySequence BoundKey(const TActionSpec& spec)
+QKeySequence BoundKey(const TActionEntry& entry)
 {
-    if (!spec.OwnsKey) return {};
-    return QKeySequence(QString::fromLatin1(spec.Key), QKeySequence::PortableText);
+    if (!entry.OwnsKey) return {};
+    return QKeySequence(QString::fromLatin1(entry.Key), QKeySequence::PortableText);
 }
 
 QHash<QString, QAction*> CreateMainActions(QObject* owner)
 {
     QHash<QString, QAction*> actions;
-    for (const TActionSpec& spec : MainActionTable()) {
-        auto* action = new QAction(QString::fromUtf8(spec.Caption), owner);
-        const QString name = QString::fromLatin1(spec.Name);
+    for (const TActionEntry& entry : MainActionTable()) {
+        auto* action = new QAction(QString::fromUtf8(entry.Caption), owner);
+        const QString name = QString::fromLatin1(entry.Name);
         action->setObjectName(name);
-        action->setProperty("category", QString::fromLatin1(spec.Category));
-        action->setProperty("actionList", QString::fromLatin1(spec.List));
-        action->setData(spec.Tag);
-        action->setShortcut(BoundKey(spec));
-        const QString hint = QString::fromUtf8(spec.Hint);
+        action->setProperty("category", QString::fromLatin1(entry.Category));
+        action->setProperty("actionList", QString::fromLatin1(entry.List));
+        action->setData(entry.Tag);
+        action->setShortcut(BoundKey(entry));
+        const QString hint = QString::fromUtf8(entry.Hint);
         action->setToolTip(hint);
         action->setStatusTip(hint);
-        action->setProperty("iconName", QString::fromLatin1(spec.Icon));
-        action->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.Icon)));
+        action->setProperty("iconName", QString::fromLatin1(entry.Icon));
+        action->setIcon(QIcon::fromTheme(QString::fromLatin1(entry.Icon)));
         actions.insert(name, action);
     }
     return actions;

@@ -10,7 +10,7 @@
 class QAction;
 class QObject;
 
-struct TActionSpec {
+struct TActionEntry {
     const char* Name;      // objectName of the action
     const char* List;      // the action list it belongs to: "actMain" or "actNewActions"
     const char* Category;
@@ -25,7 +25,7 @@ struct TActionSpec {
 };
 
 // Every command of the main window, in the order of the command table.
-const QList<TActionSpec>& MainActionTable();
+const QList<TActionEntry>& MainActionTable();
 
 // Creates one QAction per entry, owned by owner, and returns them by name. Each action carries
 // its category in the property "category", its list in "actionList", its icon name in
@@ -33,4 +33,4 @@ const QList<TActionSpec>& MainActionTable();
 QHash<QString, QAction*> CreateMainActions(QObject* owner);
 
 // The key bound to an entry: its key when it owns it, otherwise none.
-QKeySequence BoundKey(const TActionSpec& spec);
+QKeySequence BoundKey(const TActionEntry& entry);

@@ -108,7 +108,7 @@ QAction* TfrmMain::Action(const QString& name) const { return m_actions.value(na
 QStringList TfrmMain::ActionNames() const
 {
     QStringList names;
-    for (const TActionSpec& spec : MainActionTable()) names.append(QString::fromLatin1(spec.Name));
+    for (const TActionEntry& entry : MainActionTable()) names.append(QString::fromLatin1(entry.Name));
     return names;
 }
 
