@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
+#include <QDir>
+#include <QImage>
+#include <QTextDocument>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -612,4 +615,21 @@ TEST_F(MainWindowTest, RecentProjectsMenuListsExistingProjects)
     menu->actions()[0]->trigger();
     EXPECT_EQ(opened, QStringList{second});
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
+}
+
+TEST_F(MainWindowTest, WelcomePagePicturesComeFromTheHelpFolder)
+{
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(QDir().mkpath(m_program.File(QStringLiteral("Help/pics"))));
+    ASSERT_TRUE(picture.save(m_program.File(QStringLiteral("Help/pics/logo.png"))));
+    WriteBytes(m_program.File(QStringLiteral("Help/welcome.html")),
+               "<html><body><img src=\"pics/logo.png\"><img src=\"pics/missing.png\"></body></html>");
+    auto window = MakeWindow();
+    QTextDocument* page = window->htmWelcome()->document();
+    const QImage shown =
+        page->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("pics/logo.png"))).value<QImage>();
+    EXPECT_EQ(shown.size(), QSize(16, 8));
+    EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("pics/missing.png"))).isValid());
+    EXPECT_TRUE(m_prompter->Calls.isEmpty());
 }
