@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QDirIterator>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -149,4 +151,31 @@ TEST(HeadlessCommands, ExpandPrintsThePreviewText)
     ASSERT_EQ(r.status, 0) << r.err.constData();
     EXPECT_EQ(r.out, "a Demo\r\nb # Hello\r\n\r\nc\r\n");
     EXPECT_EQ(ReadBytes(s.project).count("PublishedCount"), 0);  // read only
+}
+
+// The demo project publishes to a site with every tag expanded.
+TEST(HeadlessCommands, DemoSitePublishesCompletely)
+{
+    TCommandSite s;
+    const QString demo = s.dir.Path() + QStringLiteral("demo/");
+    QDirIterator it(QStringLiteral(VELLUMO_DEMO_DIR), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        WriteBytes(demo + QDir(QStringLiteral(VELLUMO_DEMO_DIR)).relativeFilePath(file), ReadBytes(file));
+    }
+    WriteBytes(s.data + QStringLiteral("Vellumo/Vellumo.cfg"), ReadBytes(demo + QStringLiteral("global-tags.cfg")));
+    const QString site = s.dir.Path() + QStringLiteral("demo-site/");
+    const TResult r = s.Run({QStringLiteral("--publish"), demo + QStringLiteral("demo.Vellumo"), QStringLiteral("--dest"), site});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("14 - Files Processed"));
+    const QRegularExpression token(QStringLiteral("#[A-Za-z0-9_]+#"));
+    int pages = 0;
+    for (const char* name : {"index.html", "about.html", "menu.html", "gallery.html", "news.html", "contact.html", "js/site.js"}) {
+        const QString text = QString::fromUtf8(ReadBytes(site + QLatin1String(name)));
+        EXPECT_FALSE(text.isEmpty()) << name;
+        EXPECT_FALSE(token.match(text).hasMatch()) << name << ": " << token.match(text).captured().toStdString();
+        pages += text.contains(QStringLiteral("Harbour Lane Bakery")) ? 1 : 0;
+    }
+    EXPECT_EQ(pages, 7);
+    EXPECT_EQ(ReadBytes(site + QStringLiteral("img/hero.png")), ReadBytes(demo + QStringLiteral("img/hero.png")));
 }
