@@ -82,7 +82,6 @@ void TfrmMain::BuildViews()
     auto addToolTab = [this](const QString& name, const QString& icon, const QString& hint, QWidget* content) {
         auto* page = NamedWidget(name, m_pcTools);
         TightColumn(page)->addWidget(content);
-        content->setParent(page);
         const int index = m_pcTools->addTab(page, QIcon::fromTheme(icon), QString());
         m_pcTools->setTabToolTip(index, hint);
         return index;
