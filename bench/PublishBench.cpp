@@ -142,21 +142,24 @@ void BM_PublishVersusCpA(benchmark::State& state)
     state.counters["ratio_to_cp_a"] = publishTotal / copyTotal;
 }
 
-// Expansion alone, the fast way and the plain way, on one generated page held in memory.
+// Expansion alone of one generated page held in memory: the program's way (the whole text, three
+// applications) and the plain way (lines, three applications that re-read and re-parse both files
+// and replace with ReplaceAllText).
 void BM_ExpandPage(benchmark::State& state)
 {
     TGeneratedSite site;
     QFile f(site.source + QStringLiteral("pages/s0/page0.html"));
     f.open(QIODevice::ReadOnly);
-    const TStringList page = SplitTextLines(f.readAll());
+    const QByteArray page = f.readAll();
     const bool reference = state.range(0) != 0;
     for (auto _ : state) {
-        TStringList lines = page;
-        for (int i = 0; i < 3; ++i) {
-            if (reference) ExpandZorvoTagsReference(lines, site.project, site.settings);
-            else ExpandZorvoTags(lines, site.project, site.settings);
+        if (reference) {
+            TStringList lines = SplitTextLines(page);
+            for (int i = 0; i < 3; ++i) ExpandZorvoTagsReference(lines, site.project, site.settings);
+            benchmark::DoNotOptimize(lines);
+        } else {
+            benchmark::DoNotOptimize(ExpandZorvoTextThreeTimes(page, site.project, site.settings));
         }
-        benchmark::DoNotOptimize(lines);
     }
     state.SetLabel(reference ? "reference" : "fast");
 }

@@ -28,10 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TZorvoReplacements projectTags = ProjectReplacements(project);
     const TZorvoReplacements globalTags = GlobalReplacements(settings);
 
-    QByteArray fast = JoinTextLines(SplitTextLines(parts.value(2)));
-    QByteArray plain = fast;
-    for (int i = 0; i < 3; ++i) {
-        fast = JoinTextLines(SplitTextLines(ApplyZorvoReplacements(fast, projectTags, globalTags, &FixedClock)));
+    // The program's way: normalise the line breaks between applications. The plain way: split
+    // into lines and join them again around each application, with ReplaceAllText throughout.
+    QByteArray fast = NormalizeLineBreaks(parts.value(2));
+    QByteArray plain = JoinTextLines(SplitTextLines(parts.value(2)));
+    if (fast != plain) std::abort();
+    for (int i = 0; i < 3 && !plain.isEmpty(); ++i) {
+        fast = NormalizeLineBreaks(ApplyZorvoReplacements(fast, projectTags, globalTags, &FixedClock));
         plain = JoinTextLines(
             SplitTextLines(ApplyZorvoReplacementsReference(plain, projectTags, globalTags, &FixedClock)));
         if (fast != plain) std::abort();

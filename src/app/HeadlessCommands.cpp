@@ -120,14 +120,14 @@ int Expand(const QString& fileArgument, const QString& projectArgument)
         PrintError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
         return ExitStopped;
     }
-    TStringList lines = SplitTextLines(data);
+    QByteArray text;
     try {
-        ExpandZorvoTagsThreeTimes(lines, projectFile, ProfilePaths().SettingsFile);
+        // The preview's text: the file read as lines, expanded three times, each line ended by CR LF.
+        text = ExpandZorvoTextThreeTimes(data, projectFile, ProfilePaths().SettingsFile);
     } catch (const EInOutError& e) {
         PrintError(e.Message());
         return ExitStopped;
     }
-    const QByteArray text = JoinTextLines(lines);
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     std::fflush(stdout);
     return ExitOk;

@@ -138,6 +138,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
     log(QString::fromLatin1(T::Separator));
 
     TProtectedFiles protectedFiles(projectFile, entries);
+    QSet<QString> madeFolders;  // destination folders known to exist in this run
     const auto fileError = [&](const QString& file, const QString& message) {
         ++outcome.ErrorLines;
         if (m_callbacks.FileError) m_callbacks.FileError(file, message);
@@ -182,20 +183,23 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
                 outcome.Message = source + QStringLiteral("\n\r") + in.errorString();
                 return outcome;
             }
-            TStringList lines = SplitTextLines(data);
+            // Read as lines and written with CR LF after each.
+            text = NormalizeLineBreaks(data);
             if (expandTags) {
                 try {
-                    ExpandZorvoTagsThreeTimes(lines, projectFile, m_settingsFile, m_clock);
+                    text = ExpandZorvoTextThreeTimes(text, projectFile, m_settingsFile, m_clock);
                 } catch (const EInOutError& e) {
                     outcome.Result = TPublishResult::StoppedOnReadError;
                     outcome.Message = source + QStringLiteral("\n\r") + e.Message();
                     return outcome;
                 }
             }
-            text = JoinTextLines(lines);
         }
 
-        if (duplicateDirs) QDir().mkpath(targetInfo.absolutePath());
+        if (duplicateDirs) {
+            const QString folder = targetInfo.absolutePath();
+            if (!madeFolders.contains(folder) && QDir().mkpath(folder)) madeFolders.insert(folder);
+        }
 
         if (!overwrite && targetInfo.isFile()) {
             log(shown + QLatin1String(T::ExistsSkipping));

@@ -308,6 +308,37 @@ TStringList SplitTextLines(const QByteArray& text)
     return lines;
 }
 
+QByteArray NormalizeLineBreaks(const QByteArray& text)
+{
+    const char* data = text.constData();
+    const qsizetype n = text.size();
+    // Most texts are already in that form: find the first place where they are not.
+    qsizetype i = 0;
+    while (i < n) {
+        const void* found = std::memchr(data + i, '\r', size_t(n - i));
+        const qsizetype cr = found ? static_cast<const char*>(found) - data : n;
+        if (std::memchr(data + i, '\n', size_t(cr - i))) break;  // a lone LF before the next CR
+        if (cr == n) {
+            i = n;
+            break;
+        }
+        if (cr + 1 >= n || data[cr + 1] != '\n') break;  // a lone CR
+        i = cr + 2;
+    }
+    if (i >= n && (n == 0 || data[n - 1] == '\n')) return text;
+
+    QByteArray out;
+    out.reserve(n + n / 16 + 2);
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && data[end] != '\r' && data[end] != '\n') ++end;
+        out.append(data + start, end - start).append("\r\n");
+        start = (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+    }
+    return out;
+}
+
 void ExpandZorvoTags(TStringList& lines, const QString& projectFile, const QString& settingsFile,
                      const TZorvoClock& clock)
 {
@@ -335,7 +366,25 @@ void ExpandZorvoTagsReference(TStringList& lines, const QString& projectFile, co
 void ExpandZorvoTagsThreeTimes(TStringList& lines, const QString& projectFile, const QString& settingsFile,
                                const TZorvoClock& clock)
 {
-    for (int i = 0; i < 3; ++i) ExpandZorvoTags(lines, projectFile, settingsFile, clock);
+    if (lines.isEmpty() || projectFile.isEmpty()) return;
+    lines = SplitTextLines(ExpandZorvoTextThreeTimes(JoinTextLines(lines), projectFile, settingsFile, clock));
+}
+
+QByteArray ExpandZorvoTextThreeTimes(const QByteArray& text, const QString& projectFile, const QString& settingsFile,
+                                     const TZorvoClock& clock)
+{
+    // Each application joins its lines, expands and splits again; the next one joins them once
+    // more. Splitting and joining in a row only normalises the line breaks, so that is all
+    // that is done between applications. A text without lines stays without lines.
+    QByteArray result = NormalizeLineBreaks(text);
+    if (projectFile.isEmpty()) return result;
+    for (int i = 0; i < 3 && !result.isEmpty(); ++i) {
+        const auto project = TagFileCache().Get(projectFile, &ProjectReplacements);
+        const auto global = settingsFile.isEmpty() ? std::make_shared<const TZorvoReplacements>()
+                                                   : TagFileCache().Get(settingsFile, &GlobalReplacements);
+        result = NormalizeLineBreaks(ApplyZorvoReplacements(result, *project, *global, clock));
+    }
+    return result;
 }
 
 void ClearZorvoTagCache()

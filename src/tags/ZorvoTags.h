@@ -58,6 +58,9 @@ QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoR
 // break adds no empty line).
 QByteArray JoinTextLines(const TStringList& lines);
 TStringList SplitTextLines(const QByteArray& text);
+// JoinTextLines(SplitTextLines(text)) without making the lines: every line break (CR LF, lone CR
+// or lone LF) becomes CR LF, and a text that does not end with one gains it.
+QByteArray NormalizeLineBreaks(const QByteArray& text);
 
 // One application of the expansion to lines, in place. projectFile is the open project's file
 // (nothing happens when it is empty or lines is empty); settingsFile holds the global tags. Both
@@ -74,6 +77,11 @@ void ExpandZorvoTagsReference(TStringList& lines, const QString& projectFile, co
 // The three applications that publishing and the preview perform.
 void ExpandZorvoTagsThreeTimes(TStringList& lines, const QString& projectFile, const QString& settingsFile,
                                const TZorvoClock& clock = {});
+// The same on a whole text, as publishing reads and writes it: the result is
+// JoinTextLines(lines) after ExpandZorvoTagsThreeTimes on SplitTextLines(text), made without
+// splitting the text into lines.
+QByteArray ExpandZorvoTextThreeTimes(const QByteArray& text, const QString& projectFile, const QString& settingsFile,
+                                     const TZorvoClock& clock = {});
 
 // Forgets the parsed files (tests use it to start from a known state).
 void ClearZorvoTagCache();

@@ -373,3 +373,14 @@ TEST(PublishRun, SaveFirstAndNoSecondRunMeanwhile)
     engine.Run(s.project, s.site, s.out);
     EXPECT_EQ(saves, 1);
 }
+
+// A file that tells no size but has content (as in /proc) is copied with its content.
+TEST(PublishRun, CopiesFilesThatTellNoSize)
+{
+    TSite s;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), s.site + QStringLiteral("status.txt")));
+    s.WriteProject({"status.txt"});
+    s.Run(s.site, s.out);
+    EXPECT_EQ(s.FileLines(), QStringList{s.out + QStringLiteral("status.txt - Copied to Output")});
+    EXPECT_TRUE(ReadBytes(s.out + QStringLiteral("status.txt")).startsWith("Name:"));
+}

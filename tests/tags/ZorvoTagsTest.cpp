@@ -204,3 +204,24 @@ TEST(ZorvoTags, FileBasedExpansionMatchesReference)
         EXPECT_EQ(fast, plain) << times;
     }
 }
+
+// Publishing and the preview expand whole texts and only normalise line breaks between the three
+// applications; that must be the same as three applications to lines.
+TEST(ZorvoTags, TextExpansionMatchesThreeApplicationsToLines)
+{
+    TFiles f;
+    QRandomGenerator random(7);
+    const QList<QByteArray> pieces = {"#", "##", "#PROJNAME#", "#footer#", "#DEEP#", "#USESGLOBAL#", "#GlobalOne#",
+                                      "#PROJDESC#", "x", " ", "\r", "\n", "\r\n", "\n\r", "#SHARED", "#"};
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text;
+        const int n = int(random.bounded(12));
+        for (int i = 0; i < n; ++i) text += pieces[random.bounded(int(pieces.size()))];
+
+        ASSERT_EQ(NormalizeLineBreaks(text), JoinTextLines(SplitTextLines(text))) << text.toPercentEncoding().constData();
+        TStringList lines = SplitTextLines(text);
+        for (int i = 0; i < 3; ++i) ExpandZorvoTagsReference(lines, f.project, f.settings, &FixedClock);
+        ASSERT_EQ(ExpandZorvoTextThreeTimes(text, f.project, f.settings, &FixedClock), JoinTextLines(lines))
+            << text.toPercentEncoding().constData();
+    }
+}
