@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/Platform.h"
+#include "project/ProjectCommands.h"
 #include "workbench/ActionTable.h"
 #include "workbench/AppIcons.h"
 #include "workbench/HelpViewer.h"
@@ -33,7 +34,8 @@ const QString ProjectExtension = QStringLiteral(".VELLUMO");
 const QString LineBreak = QStringLiteral("\n\r");
 
 // Commands that work on documents or on the project put the editor view in front first; the
-// edit, view, help and application commands leave the view as it is.
+// edit, view, help and application commands leave the view as it is. The project open command
+// shows its dialog first and puts the editor view in front only when a project was chosen.
 bool SwitchesToEditor(const QString& name)
 {
     static const QStringList names = {
@@ -41,7 +43,8 @@ bool SwitchesToEditor(const QString& name)
         QStringLiteral("actFileSaveAs"), QStringLiteral("actFileSaveAll"), QStringLiteral("actFileClose"),
         QStringLiteral("actFileCloseAll"), QStringLiteral("actFileSaveAsTemplate"),
         QStringLiteral("actToolsZorvoTags")};
-    return names.contains(name) || name.startsWith(QLatin1String("actProj"));
+    return names.contains(name) ||
+           (name.startsWith(QLatin1String("actProj")) && name != QLatin1String("actProjOpen"));
 }
 
 } // namespace
@@ -92,6 +95,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
         m_normalPos = QPoint(start.Left, start.Top);
     });
     m_firstShow = true;
+    m_projectCommands = new TProjectCommands(this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -254,6 +258,11 @@ void TfrmMain::OpenProjectFile(const QString& path)
     if (m_openProject) RunCommand([this, path] { m_openProject(path); });
 }
 
+void TfrmMain::OpenFileInTab(const QString& path)
+{
+    if (m_openFileInTab) m_openFileInTab(path);
+}
+
 void TfrmMain::tmrUpdateTimer()
 {
     QString title;
@@ -280,7 +289,11 @@ void TfrmMain::popMRUPopup()
         QAction* item = menu->addAction(QFileInfo(project).fileName());
         item->setToolTip(project);
         item->setStatusTip(project);
-        connect(item, &QAction::triggered, this, [this, project] { OpenProjectFile(project); });
+        connect(item, &QAction::triggered, this, [this, project] {
+            // The open project's changes are offered for saving first; the answer cancels nothing.
+            if (m_closeQuestions && !RunCommand(m_closeQuestions)) return;
+            OpenProjectFile(project);
+        });
     }
 }
 

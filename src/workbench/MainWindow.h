@@ -30,8 +30,9 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 class THelpViewer;
+class TProjectCommands;
+class TProjectTree;
 class TRibbonBar;
 
 struct TMainWindowOptions {
@@ -66,7 +67,7 @@ public:
     void SetFileOpener(std::function<void(const QString&)> open) { m_openFileInTab = std::move(open); }
     // Adds dropped files to the open project.
     void SetFileDropHandler(std::function<void(const QStringList&)> add) { m_addDroppedFiles = std::move(add); }
-    // The save-before-close questions asked at shut-down.
+    // The save-before-close questions asked at shut-down and before a recent project opens.
     void SetCloseQuestions(std::function<void()> ask) { m_closeQuestions = std::move(ask); }
     // Refills the template and snippet lists.
     void SetLibraryRefresher(std::function<void()> refresh) { m_refreshLibrary = std::move(refresh); }
@@ -80,6 +81,9 @@ public:
     // Sets the log switch and shows or hides the log pane to match.
     void SetLogEnabled(bool enabled);
     QString LastFile() const { return m_options.LastFile; }
+    // The file browser's root folder, set when a project opens.
+    QString BrowserRoot() const { return m_browserRoot; }
+    void SetBrowserRoot(const QString& folder) { m_browserRoot = folder; }
     void SetLastFile(const QString& path) { m_options.LastFile = path; }
     const TProfileRecord& Profile() const { return m_profile; }
     QString ProgramFolder() const { return m_programFolder; }
@@ -106,6 +110,10 @@ public:
     void RefreshLibrary();
     // Opens a project (the command line, the recent-projects menu) through the project opener.
     void OpenProjectFile(const QString& path);
+    // Opens a file in a document tab through the file opener; nothing without one.
+    void OpenFileInTab(const QString& path);
+    // The project commands: tree, open, save, close questions, add, delete, clean-up, wizard.
+    TProjectCommands* ProjectCommands() const { return m_projectCommands; }
     // The update timer's work: caption, task-bar title and the tab area's visibility.
     void tmrUpdateTimer();
 
@@ -114,7 +122,7 @@ public:
     QStackedWidget* nbMain() const { return m_nbMain; }
     QTabWidget* pcTools() const { return m_pcTools; }
     QTabWidget* pcMDI() const { return m_pcMDI; }
-    QTreeWidget* tvProject() const { return m_tvProject; }
+    TProjectTree* tvProject() const { return m_tvProject; }
     QListWidget* lvTemplates() const { return m_lvTemplates; }
     QListWidget* lvSnips() const { return m_lvSnips; }
     QWidget* pnlOutput() const { return m_pnlOutput; }
@@ -169,6 +177,7 @@ private:
     bool m_firstShow = false;
     QStringList m_tempFiles;
     QString m_applicationTitle;
+    QString m_browserRoot;
     QPoint m_normalPos;  // where the window stands in the normal state (its frame's top left)
 
     QHash<QString, QAction*> m_actions;
@@ -180,6 +189,7 @@ private:
     std::function<void(const QStringList&)> m_addDroppedFiles;
     std::function<void()> m_closeQuestions;
     std::function<void()> m_refreshLibrary;
+    TProjectCommands* m_projectCommands = nullptr;
 
     TRibbonBar* m_ribbon = nullptr;
     QStackedWidget* m_nbMain = nullptr;
@@ -187,7 +197,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_pcTools = nullptr;
-    QTreeWidget* m_tvProject = nullptr;
+    TProjectTree* m_tvProject = nullptr;
     QListWidget* m_lvTemplates = nullptr;
     QListWidget* m_lvSnips = nullptr;
     QTabWidget* m_pcMDI = nullptr;

@@ -1,6 +1,7 @@
 // The main window's layout: views, side panel, document area and log pane, and the places that
 // show the commands (main menu, pop-up menus, tool bar, ribbon).
 
+#include "project/ProjectTree.h"
 #include "workbench/AppIcons.h"
 #include "workbench/HelpViewer.h"
 #include "workbench/MainWindow.h"
@@ -86,9 +87,7 @@ void TfrmMain::BuildViews()
         m_pcTools->setTabToolTip(index, hint);
         return index;
     };
-    m_tvProject = new QTreeWidget;
-    m_tvProject->setObjectName(QStringLiteral("tvProject"));
-    m_tvProject->setHeaderHidden(true);
+    m_tvProject = new TProjectTree;
     m_lvTemplates = new QListWidget;
     m_lvTemplates->setObjectName(QStringLiteral("lvTemplates"));
     m_lvSnips = new QListWidget;

@@ -1,9 +1,11 @@
 #pragma once
 // A main window on temporary folders: the user's data folder (XDG_DATA_HOME) and a program folder
-// with small help pages, a scripted prompter and a fixed clock.
+// with small help pages, a scripted prompter, a fixed clock and a wizard that is cancelled.
 
 #include "ScriptedPrompter.h"
 #include "support/TestSupport.h"
+#include "project/ProjectCommands.h"
+#include "project/WizNewProject.h"
 #include "workbench/MainWindow.h"
 
 #include <QTest>
@@ -30,7 +32,11 @@ protected:
         options.Arguments = arguments;
         options.Prompter = m_prompter;
         options.Clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
-        return std::make_unique<TfrmMain>(std::move(options));
+        auto window = std::make_unique<TfrmMain>(std::move(options));
+        // The new-project wizard is never shown modally in a test: it counts as cancelled unless
+        // a test answers it.
+        window->ProjectCommands()->SetWizardRunner([](TfrmWizNewProject&) { return int(QDialog::Rejected); });
+        return window;
     }
 
     QString SettingsFile() const { return m_data.Path() + QStringLiteral("Vellumo/Vellumo.cfg"); }

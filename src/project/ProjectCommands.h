@@ -1,0 +1,63 @@
+#pragma once
+// The project commands of the main window: opening, saving and the save-before-close questions,
+// adding files to the tree, the new, open, save, close, add, delete, edit and clean-up commands,
+// and the double-click on the tree. The window owns the open project's state (path, modified
+// flag, log switch, tree, tabs, log lines); these commands change it and read and write the
+// project file through ProjectLifecycle.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class TfrmMain;
+class TfrmWizNewProject;
+class TMyTreeNode;
+class TProjectTree;
+
+class TProjectCommands : public QObject {
+    Q_OBJECT
+public:
+    // Plugs the commands into window (which also owns this object).
+    explicit TProjectCommands(TfrmMain* window);
+
+    TProjectTree* Tree() const { return m_tree; }
+
+    // Opens the project file at path: the tree, the tabs and the log come from the file. Asks
+    // nothing; callers that may discard work ask the save-before-close questions first.
+    void OpenProject(const QString& path);
+    // Writes the tree, the open documents and (with the log switch on) the log into the project
+    // file at path and makes path the open project. An empty path does nothing.
+    void SaveProject(const QString& path);
+    // Asks whether to save the modified project and each modified document; cancels nothing.
+    void AskSaveBeforeClose();
+    // Adds one file to the tree, stored relative to the project's folder where it can be.
+    void AddFileToProject(const QString& path);
+
+    // The commands.
+    void actProjNewExecute();
+    void actProjOpenExecute();
+    void actProjSaveExecute();
+    void actProjCloseExecute();
+    void actProjAddExecute();
+    void actProjDelExecute();
+    void actProjEditExecute();
+    void actProjRemoveDuplicatesExecute();
+    void actProjRemoveMissingExecute();
+    // A double-click on the tree: opens the selected file node in a document tab.
+    void tvProjectDblClick();
+
+    // Shows the new-project wizard and returns its result (QDialog::Accepted or Rejected).
+    // The default shows it modally; tests answer it themselves.
+    using TWizardRunner = std::function<int(TfrmWizNewProject&)>;
+    void SetWizardRunner(TWizardRunner run) { m_runWizard = std::move(run); }
+
+private:
+    void MakeProjectFolderCurrent() const;
+    void OpenNode(TMyTreeNode* node);
+    void CloseAllTabs();
+
+    TfrmMain* m_window;
+    TProjectTree* m_tree;
+    TWizardRunner m_runWizard;
+};

@@ -1,0 +1,147 @@
+#include "project/ProjectTree.h"
+
+#include "project/FileCategory.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// Theme names of the tree's images, by index.
+const char* const ImageNames[TProjectTree::ImageCount] = {
+    "folder", "folder-open", "text-html", "image-x-generic", "text-x-script", "text-x-generic", "text-css",
+    "application-x-desktop",
+};
+
+// Category nodes show the closed folder, and the open one while selected.
+QIcon CategoryIcon()
+{
+    QIcon icon;
+    const QIcon closed = TProjectTree::TreeImage(0);
+    const QIcon open = TProjectTree::TreeImage(1);
+    for (const int size : {16, 22, 32}) {
+        icon.addPixmap(closed.pixmap(size, size), QIcon::Normal);
+        icon.addPixmap(open.pixmap(size, size), QIcon::Selected);
+    }
+    return icon;
+}
+
+} // namespace
+
+TMyTreeNode::TMyTreeNode(int category)
+    : QTreeWidgetItem(NodeType), m_isCategory(true), m_category(category), m_imageIndex(0), m_selectedIndex(1)
+{
+    setText(0, CategoryCaption(category));
+    setIcon(0, CategoryIcon());
+}
+
+TMyTreeNode::TMyTreeNode(int category, const QString& caption, const QString& filePath)
+    : QTreeWidgetItem(NodeType), m_isCategory(false), m_category(category), m_filePath(filePath),
+      m_imageIndex(CategoryImageIndex(category)), m_selectedIndex(m_imageIndex)
+{
+    setText(0, caption);
+    setToolTip(0, filePath);
+    setIcon(0, TProjectTree::TreeImage(m_imageIndex));
+}
+
+QIcon TProjectTree::TreeImage(int index)
+{
+    if (index < 0 || index >= ImageCount) return QIcon();
+    QIcon icon = QIcon::fromTheme(QLatin1String(ImageNames[index]));
+    if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    return icon;
+}
+
+TProjectTree::TProjectTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("tvProject"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setIconSize(QSize(22, 22));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setRootIsDecorated(true);
+    setSortingEnabled(false);
+    for (int category = 0; category < FileCategoryCount; ++category) addTopLevelItem(new TMyTreeNode(category));
+
+    // A selected node opens up.
+    connect(this, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* current) {
+        if (current) current->setExpanded(true);
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        auto* node = static_cast<TMyTreeNode*>(item);
+        if (node && !node->IsCategory()) emit FileNodeDoubleClicked(node);
+    });
+}
+
+TMyTreeNode* TProjectTree::CategoryNode(int number) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        auto* node = static_cast<TMyTreeNode*>(topLevelItem(i));
+        if (node->Category() == number) return node;
+    }
+    return nullptr;
+}
+
+bool TProjectTree::CaptionLess(const QString& a, const QString& b)
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale::system());
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    return collator.compare(a, b) < 0;
+}
+
+TMyTreeNode* TProjectTree::AddFileNode(int category, const QString& caption, const QString& filePath)
+{
+    TMyTreeNode* parent = CategoryNode(category);
+    if (!parent) parent = CategoryNode(fcOther);
+    auto* node = new TMyTreeNode(parent->Category(), caption, filePath);
+    parent->addChild(node);
+    SortChildren(parent);
+    return node;
+}
+
+void TProjectTree::SortChildren(TMyTreeNode* category)
+{
+    const bool wasCurrent = currentItem() && currentItem()->parent() == category;
+    QTreeWidgetItem* current = currentItem();
+    QList<QTreeWidgetItem*> children = category->takeChildren();
+    std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return CaptionLess(a->text(0), b->text(0));
+    });
+    category->addChildren(children);
+    if (wasCurrent) setCurrentItem(current);
+}
+
+void TProjectTree::Clear()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) qDeleteAll(topLevelItem(i)->takeChildren());
+}
+
+QList<TMyTreeNode*> TProjectTree::FileNodes() const
+{
+    QList<TMyTreeNode*> nodes;
+    for (int category = 0; category < FileCategoryCount; ++category) {
+        const TMyTreeNode* parent = CategoryNode(category);
+        for (int i = 0; i < parent->childCount(); ++i) nodes.append(static_cast<TMyTreeNode*>(parent->child(i)));
+    }
+    return nodes;
+}
+
+TMyTreeNode* TProjectTree::SelectedNode() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : static_cast<TMyTreeNode*>(selected.first());
+}
+
+void TProjectTree::DeleteFileNode(TMyTreeNode* node)
+{
+    if (!node || node->IsCategory()) return;
+    delete node;
+}
