@@ -2,7 +2,6 @@
 
 #include "project/FileCategory.h"
 
-#include <QCollator>
 #include <QLocale>
 
 #include <algorithm>
@@ -87,14 +86,11 @@ TMyTreeNode* TProjectTree::CategoryNode(int number) const
     return nullptr;
 }
 
-bool TProjectTree::CaptionLess(const QString& a, const QString& b)
+QCollator TProjectTree::CaptionOrder()
 {
-    static const QCollator collator = [] {
-        QCollator c(QLocale::system());
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
-    return collator.compare(a, b) < 0;
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    return collator;
 }
 
 TMyTreeNode* TProjectTree::AddFileNode(int category, const QString& caption, const QString& filePath)
@@ -112,8 +108,9 @@ void TProjectTree::SortChildren(TMyTreeNode* category)
     const bool wasCurrent = currentItem() && currentItem()->parent() == category;
     QTreeWidgetItem* current = currentItem();
     QList<QTreeWidgetItem*> children = category->takeChildren();
-    std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return CaptionLess(a->text(0), b->text(0));
+    const QCollator order = CaptionOrder();
+    std::stable_sort(children.begin(), children.end(), [&order](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return order.compare(a->text(0), b->text(0)) < 0;
     });
     category->addChildren(children);
     if (wasCurrent) setCurrentItem(current);

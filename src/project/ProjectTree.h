@@ -3,6 +3,7 @@
 // below them the project's files, each under the category its extension gives and kept sorted
 // by caption. The tree is the open project's file list in memory.
 
+#include <QCollator>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -57,8 +58,9 @@ public:
     // Deletes a file node; category nodes are never deleted.
     void DeleteFileNode(TMyTreeNode* node);
 
-    // Orders captions: locale-aware and case-sensitive.
-    static bool CaptionLess(const QString& a, const QString& b);
+    // The order of captions: locale-aware (the program's locale, which is the system's unless set
+    // otherwise) and case-sensitive.
+    static QCollator CaptionOrder();
 
 signals:
     // A double-click on a file node (tvProjectDblClick); category nodes do not send it.

@@ -29,15 +29,20 @@ bool TScriptedPrompter::InputQuery(const QString& caption, const QString& prompt
     return true;
 }
 
-QStringList TScriptedPrompter::OpenFileNames(const QString& caption, const QString&, const QString&, bool)
+QStringList TScriptedPrompter::OpenFileNames(const QString& caption, const QString&, const QString& filter,
+                                             bool multiple)
 {
-    Calls.append(QStringLiteral("Open: ") + caption);
+    Calls.append((multiple ? QStringLiteral("Open several: ") : QStringLiteral("Open: ")) + caption);
+    Filters.append(filter);
     return Files.isEmpty() ? QStringList() : Files.takeFirst();
 }
 
-QString TScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString&, const QString&)
+QString TScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString& filter,
+                                        const QString& defaultSuffix)
 {
     Calls.append(QStringLiteral("Save: ") + caption);
+    Filters.append(filter);
+    Suffixes.append(defaultSuffix);
     const QStringList names = Files.isEmpty() ? QStringList() : Files.takeFirst();
     return names.isEmpty() ? QString() : names.first();
 }

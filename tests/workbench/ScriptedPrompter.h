@@ -14,6 +14,8 @@ public:
     QStringList Inputs;            // for InputQuery
     QList<QStringList> Files;      // for OpenFileNames, SaveFileName and FolderName
     QStringList Calls;             // what was asked, in order
+    QStringList Filters;           // the filter of each file dialog, in order
+    QStringList Suffixes;          // the default suffix of each save dialog, in order
 
     TModalResult AskQuestion(const QString& question) override;
     void ShowWarning(const QString& title, const QString& text) override;

@@ -1,0 +1,97 @@
+#pragma once
+// The main window fixture with stand-ins for the document tabs: the file opener puts a fake
+// editor into a new tab of pcMDI, so the project commands can be driven with open documents.
+
+#include "MainWindowFixture.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectTree.h"
+#include "workbench/DocumentEditor.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTabWidget>
+
+class TFakeEditor : public QWidget, public TDocumentEditor {
+public:
+    TFakeEditor(TTabKind kind, const QString& fileName) : m_kind(kind), m_fileName(fileName) {}
+    TTabKind Kind() const override { return m_kind; }
+    QString FileName() const override { return m_fileName; }
+    bool Modified() const override { return IsModified; }
+    void SaveFile(const QString& fileName) override
+    {
+        Saved.append(fileName);
+        IsModified = false;
+    }
+
+    bool IsModified = false;
+    QStringList Saved;
+
+private:
+    TTabKind m_kind;
+    QString m_fileName;
+};
+
+class ProjectWindowTest : public MainWindowTest {
+protected:
+    // A window whose file opener records each path and opens it in a fake tab.
+    std::unique_ptr<TfrmMain> MakeProjectWindow()
+    {
+        auto window = MakeWindow();
+        TfrmMain* w = window.get();
+        w->SetFileOpener([this, w](const QString& path) {
+            Opened.append(path);
+            AddTab(w, path.endsWith(QLatin1String(".png")) ? tkImage : tkHtml, path);
+        });
+        return window;
+    }
+
+    static TFakeEditor* AddTab(TfrmMain* window, TTabKind kind, const QString& path)
+    {
+        auto* editor = new TFakeEditor(kind, path);
+        window->pcMDI()->addTab(editor, QFileInfo(path).fileName());
+        return editor;
+    }
+
+    static TFakeEditor* Editor(TfrmMain* window, int index)
+    {
+        return static_cast<TFakeEditor*>(window->pcMDI()->widget(index));
+    }
+
+    // Captions of the file nodes in tree order, each as "category/caption=stored path".
+    static QStringList TreeFiles(TfrmMain* window)
+    {
+        QStringList files;
+        for (const TMyTreeNode* node : window->tvProject()->FileNodes())
+            files << QString::number(node->Category()) + QLatin1Char('/') + node->text(0) + QLatin1Char('=') +
+                         node->FilePath();
+        return files;
+    }
+
+    static QStringList LogTexts(TfrmMain* window)
+    {
+        QStringList lines;
+        for (int i = 0; i < window->lbReport()->count(); ++i) lines << window->lbReport()->item(i)->text();
+        return lines;
+    }
+
+    // The log line the fixture's clock gives for text.
+    static QString LogLine(const QString& text)
+    {
+        const QDateTime now(QDate(2026, 3, 14), QTime(9, 26, 53));
+        const QLocale locale = QLocale::system();
+        return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(" - ") + text;
+    }
+
+    static QString Today()
+    {
+        return QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat);
+    }
+
+    void TriggerCommand(TfrmMain* window, const char* name)
+    {
+        window->Action(QLatin1String(name))->trigger();
+    }
+
+    QStringList Opened;
+};
