@@ -148,9 +148,14 @@ TEST(ZorvoTags, ChangedFilesAreSeenAtTheNextCall)
 
 TEST(ZorvoTags, UnreadableTagFileIsAnError)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
     TFiles f;
-    QFile::setPermissions(f.project, QFileDevice::Permissions());
+    if (geteuid() == 0) {
+        // root reads every file; the memory file of a process opens but cannot be read from 0
+        QFile::remove(f.project);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), f.project));
+    } else {
+        QFile::setPermissions(f.project, QFileDevice::Permissions());
+    }
     TStringList page{"#PROJNAME#"};
     EXPECT_THROW(ExpandZorvoTags(page, f.project, f.settings, &FixedClock), EInOutError);
 }
