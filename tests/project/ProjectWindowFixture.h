@@ -11,24 +11,28 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+// A document tab's editor; its saves are recorded in a list that outlives the tab.
 class TFakeEditor : public QWidget, public TDocumentEditor {
 public:
-    TFakeEditor(TTabKind kind, const QString& fileName) : m_kind(kind), m_fileName(fileName) {}
+    TFakeEditor(TTabKind kind, const QString& fileName, QStringList* saves)
+        : m_kind(kind), m_fileName(fileName), m_saves(saves)
+    {
+    }
     TTabKind Kind() const override { return m_kind; }
     QString FileName() const override { return m_fileName; }
     bool Modified() const override { return IsModified; }
     void SaveFile(const QString& fileName) override
     {
-        Saved.append(fileName);
+        m_saves->append(QStringLiteral("Saved: ") + fileName);
         IsModified = false;
     }
 
     bool IsModified = false;
-    QStringList Saved;
 
 private:
     TTabKind m_kind;
     QString m_fileName;
+    QStringList* m_saves;
 };
 
 class ProjectWindowTest : public MainWindowTest {
@@ -45,16 +49,11 @@ protected:
         return window;
     }
 
-    static TFakeEditor* AddTab(TfrmMain* window, TTabKind kind, const QString& path)
+    TFakeEditor* AddTab(TfrmMain* window, TTabKind kind, const QString& path)
     {
-        auto* editor = new TFakeEditor(kind, path);
+        auto* editor = new TFakeEditor(kind, path, &Saves);
         window->pcMDI()->addTab(editor, QFileInfo(path).fileName());
         return editor;
-    }
-
-    static TFakeEditor* Editor(TfrmMain* window, int index)
-    {
-        return static_cast<TFakeEditor*>(window->pcMDI()->widget(index));
     }
 
     // Captions of the file nodes in tree order, each as "category/caption=stored path".
@@ -93,5 +92,6 @@ protected:
         window->Action(QLatin1String(name))->trigger();
     }
 
-    QStringList Opened;
+    QStringList Opened;  // the paths handed to the file opener
+    QStringList Saves;   // "Saved: " and the name each document was saved under
 };

@@ -1,0 +1,427 @@
+// The project commands driven through the main window's actions, with the scripted prompter
+// answering and fake document tabs standing in for the editors.
+#include "ProjectWindowFixture.h"
+
+#include "core/IniFile.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
+#include "project/ProjectFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QStackedWidget>
+
+namespace {
+
+const QString ProjectQuestion = QStringLiteral("Question: Project file modified.  Save before close?");
+
+TStringList ListOf(const QString& file, const char* section)
+{
+    const TBigIniFile store(file);
+    TStringList list;
+    store.ReadNumberedList(section, list);
+    return list;
+}
+
+} // namespace
+
+class ProjectCommandsTest : public ProjectWindowTest {
+protected:
+    void SetUp() override
+    {
+        ProjectWindowTest::SetUp();
+        // Captions sort by the program's locale: a fixed one here.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_project = m_sites.File(QStringLiteral("site/site.Vellumo"));
+        for (const char* file : {"site/index.html", "site/about.html", "site/img/logo.png", "other/o.css"})
+            WriteBytes(m_sites.File(QLatin1String(file)), "x");
+    }
+
+    void TearDown() override
+    {
+        QLocale::setDefault(m_locale);
+        ProjectWindowTest::TearDown();
+    }
+
+    QString Site(const char* name) const { return m_sites.File(QStringLiteral("site/") + QLatin1String(name)); }
+
+    QLocale m_locale;
+    TTestDir m_sites;
+    QString m_project;
+};
+
+TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
+{
+    WriteBytes(m_project, "[Header]\r\nName=Site\r\n"
+                          "[Files]\r\nCount=5\r\n1=index.html\r\n2=img\\logo.png\r\n3=../other/o.css\r\n"
+                          "4=missing.js\r\n5=" + m_sites.File(QStringLiteral("site/about.html")).toUtf8() + "\r\n"
+                          "[Desktop]\r\nCurrent=1\r\nCount=3\r\n1=index.html\r\n2=img\\logo.png\r\n3=about.html\r\n"
+                          "[Log]\r\nCount=1\r\n1=stored line\r\n"
+                          "[Publishing]\r\nSourceRoot=/srv/site\r\n");
+    auto window = MakeProjectWindow();
+    window->OpenProjectFile(m_project);
+
+    EXPECT_EQ(window->ProjectFile(), m_project);
+    EXPECT_EQ(window->LastFile(), m_project);
+    EXPECT_EQ(ReadRecentProjects(window->Profile().SettingsFile), QStringList{m_project});
+    // Every entry is in the tree, the missing one too; a full path has become relative.
+    EXPECT_EQ(TreeFiles(window.get()),
+              (QStringList{"0/about.html=about.html", "0/index.html=index.html", "1/o.css=..\\other\\o.css",
+                           "2/missing.js=missing.js", "3/logo.png=img\\logo.png"}));
+    EXPECT_EQ(Opened, (QStringList{Site("index.html"), Site("img/logo.png"), Site("about.html")}));
+    EXPECT_EQ(window->pcMDI()->currentIndex(), 1);
+    // The stored lines come back; the adds were not logged (no project was open before).
+    EXPECT_EQ(LogTexts(window.get()),
+              (QStringList{"stored line", LogLine(m_project + QStringLiteral(" - Loaded for editing."))}));
+    EXPECT_EQ(window->lbReport()->currentRow(), 1);
+    EXPECT_TRUE(window->LogEnabled());
+    EXPECT_FALSE(window->pnlOutput()->isHidden());
+    EXPECT_EQ(window->BrowserRoot(), QStringLiteral("/srv/site/"));
+    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+
+    // Save with the third tab in front and one untitled document.
+    window->pcMDI()->setCurrentIndex(2);
+    AddTab(window.get(), tkHtml, QString());
+    ASSERT_TRUE(window->ProjectModified());
+    window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
+    TriggerCommand(window.get(), "actProjSave");
+    EXPECT_EQ(ListOf(m_project, "Files"),
+              (TStringList{"about.html", "index.html", "..\\other\\o.css", "missing.js", "img\\logo.png"}));
+    EXPECT_EQ(ListOf(m_project, "Desktop"), (TStringList{"index.html", "img\\logo.png", "about.html", ""}));
+    const TBigIniFile saved(m_project);
+    EXPECT_EQ(saved.ReadInteger("Desktop", "Current", -9), 2);
+    EXPECT_EQ(saved.ReadString("Header", "Modified", ""), Today().toUtf8());
+    EXPECT_EQ(saved.ReadString("Header", "Name", ""), "Site");
+    EXPECT_EQ(saved.ReadString("Publishing", "SourceRoot", ""), "/srv/site");
+    // The log as it stood before the save's own line.
+    EXPECT_EQ(ListOf(m_project, "Log"), (TStringList{"stored line", LogLine(m_project + QStringLiteral(
+                                                                                " - Loaded for editing."))
+                                                                            .toUtf8()}));
+    EXPECT_EQ(LogTexts(window.get()).last(), LogLine(m_project + QStringLiteral(" - Project saved.")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("[site.Vellumo] - .:Vellumo:."));
+    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
+    window->tmrUpdateTimer();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("[site.Vellumo] :  .:Vellumo:."));
+
+    // Reopening restores the tabs with the same one in front and appends the stored log again;
+    // the untitled document's empty entry goes to the file opener, which reports it.
+    Opened.clear();
+    const int linesBefore = window->lbReport()->count();
+    window->ProjectCommands()->OpenProject(m_project);
+    EXPECT_EQ(Opened, (QStringList{Site("index.html"), Site("img/logo.png"), Site("about.html"), QString()}));
+    EXPECT_EQ(window->pcMDI()->count(), 4);
+    EXPECT_EQ(window->pcMDI()->currentIndex(), 2);
+    EXPECT_EQ(window->lbReport()->count(), linesBefore + 2 + 5 + 1);  // stored lines, adds, loaded
+}
+
+TEST_F(ProjectCommandsTest, LogSwitchOffLogsNothingButKeepsTheStoredLog)
+{
+    WriteBytes(m_project, "[Options]\r\nLog=0\r\n[Log]\r\nCount=2\r\n1=first\r\n2=second\r\n");
+    auto window = MakeProjectWindow();
+    window->show();
+    window->ProjectCommands()->OpenProject(m_project);
+    EXPECT_FALSE(window->LogEnabled());
+    EXPECT_TRUE(window->pnlOutput()->isHidden());
+    EXPECT_EQ(LogTexts(window.get()), (QStringList{"first", "second"}));
+
+    window->ProjectCommands()->AddFileToProject(Site("index.html"));
+    EXPECT_TRUE(window->ProjectModified());
+    TriggerCommand(window.get(), "actProjSave");
+    EXPECT_EQ(LogTexts(window.get()), (QStringList{"first", "second"}));
+    EXPECT_EQ(ListOf(m_project, "Log"), (TStringList{"first", "second"}));
+    EXPECT_EQ(ListOf(m_project, "Files"), TStringList{"index.html"});
+    EXPECT_TRUE(window->pnlOutput()->isHidden());
+
+    // A project with the switch on opened now: its adds are still logged under the old switch.
+    const QString second = m_sites.File(QStringLiteral("second/second.Vellumo"));
+    WriteBytes(second, "[Files]\r\nCount=1\r\n1=a.html\r\n");
+    window->ProjectCommands()->OpenProject(second);
+    EXPECT_EQ(LogTexts(window.get()),
+              (QStringList{"first", "second", LogLine(second + QStringLiteral(" - Loaded for editing."))}));
+    EXPECT_FALSE(window->pnlOutput()->isHidden());
+}
+
+TEST_F(ProjectCommandsTest, OpeningAMissingFileChangesNothing)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
+    auto window = MakeProjectWindow();
+    window->ProjectCommands()->OpenProject(m_project);
+    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    const QString missing = m_sites.File(QStringLiteral("nothere.Vellumo"));
+    for (const QString& path : {missing, m_sites.File(QStringLiteral("site"))}) {
+        m_prompter->Calls.clear();
+        window->ProjectCommands()->OpenProject(path);
+        EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: File not found!\n\r") + path});
+        EXPECT_EQ(window->ProjectFile(), m_project);
+        EXPECT_EQ(window->tvProject()->FileNodes().size(), 2);
+        EXPECT_TRUE(window->ProjectModified());
+    }
+}
+
+TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocument)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
+    const QString other = m_sites.File(QStringLiteral("other/other.Vellumo"));
+    WriteBytes(other, "[Files]\r\nCount=1\r\n1=o.css\r\n");
+    auto window = MakeProjectWindow();
+    window->ProjectCommands()->OpenProject(m_project);
+    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    TFakeEditor* page = AddTab(window.get(), tkHtml, Site("index.html"));
+    TFakeEditor* picture = AddTab(window.get(), tkImage, Site("img/logo.png"));
+    AddTab(window.get(), tkScript, Site("a.js"));  // not modified: not asked about
+    TFakeEditor* script = AddTab(window.get(), tkScript, Site("b.js"));
+    TFakeEditor* untitled = AddTab(window.get(), tkHtml, QString());
+    page->IsModified = picture->IsModified = script->IsModified = untitled->IsModified = true;
+    const QByteArray before = ReadBytes(m_project);
+
+    m_prompter->Files = {{other}};
+    m_prompter->Answers = {TModalResult::No, TModalResult::Yes, TModalResult::None, TModalResult::Yes};
+    TriggerCommand(window.get(), "actProjOpen");
+    EXPECT_EQ(m_prompter->Calls,
+              (QStringList{QStringLiteral("Open: Load project file"), ProjectQuestion,
+                           QStringLiteral("Question: ") + Site("index.html") + QStringLiteral("\n\rIs modified, save?"),
+                           QStringLiteral("Question: ") + Site("b.js") + QStringLiteral("\n\rIs modified, save?"),
+                           QStringLiteral("Question: \n\rIs modified, save?")}));
+    EXPECT_EQ(m_prompter->Filters.value(0), QStringLiteral("Vellumo Projects (*.Vellumo)"));
+    // Only the Yes answers saved; the untitled document goes to its save dialog (an empty name).
+    EXPECT_EQ(Saves, (QStringList{QStringLiteral("Saved: ") + Site("index.html"), QStringLiteral("Saved: ")}));
+    // No to the project loses its tree changes; its tabs are closed; the other project is open.
+    EXPECT_EQ(ReadBytes(m_project), before);
+    EXPECT_EQ(window->ProjectFile(), other);
+    EXPECT_EQ(window->pcMDI()->count(), 0);
+    EXPECT_EQ(TreeFiles(window.get()), QStringList{"1/o.css=o.css"});
+
+    // A cancelled dialog asks nothing and leaves the view as it was.
+    m_prompter->Calls.clear();
+    window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
+    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
+    TriggerCommand(window.get(), "actProjOpen");
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Open: Load project file")});
+    EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageIntro);
+    EXPECT_EQ(window->ProjectFile(), other);
+}
+
+TEST_F(ProjectCommandsTest, FailedSaveKeepsTheProjectModifiedAndStillAsksAboutDocuments)
+{
+    const QString gone = m_sites.File(QStringLiteral("gone/gone.Vellumo"));
+    WriteBytes(gone, "[Files]\r\nCount=0\r\n");
+    auto window = MakeProjectWindow();
+    window->ProjectCommands()->OpenProject(gone);
+    window->ProjectCommands()->AddFileToProject(Site("index.html"));
+    ASSERT_TRUE(QDir(m_sites.File(QStringLiteral("gone"))).removeRecursively());
+
+    TriggerCommand(window.get(), "actProjSave");
+    ASSERT_EQ(m_prompter->Calls.size(), 1);
+    EXPECT_TRUE(m_prompter->Calls[0].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[0].toStdString();
+    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_EQ(window->ProjectFile(), gone);
+
+    // Yes to the project fails, the document is still asked about, then the error is shown and
+    // the open does not happen.
+    TFakeEditor* page = AddTab(window.get(), tkHtml, Site("index.html"));
+    page->IsModified = true;
+    WriteBytes(m_project, "[Files]\r\nCount=0\r\n");
+    m_prompter->Calls.clear();
+    m_prompter->Files = {{m_project}};
+    m_prompter->Answers = {TModalResult::Yes, TModalResult::Yes};
+    TriggerCommand(window.get(), "actProjOpen");
+    ASSERT_EQ(m_prompter->Calls.size(), 4);
+    EXPECT_EQ(m_prompter->Calls[1], ProjectQuestion);
+    EXPECT_TRUE(m_prompter->Calls[2].endsWith(QStringLiteral("Is modified, save?")));
+    EXPECT_TRUE(m_prompter->Calls[3].startsWith(QStringLiteral("Error: ")));
+    EXPECT_EQ(Saves, QStringList{QStringLiteral("Saved: ") + Site("index.html")});
+    EXPECT_EQ(window->ProjectFile(), gone);
+    EXPECT_EQ(window->pcMDI()->count(), 1);
+}
+
+TEST_F(ProjectCommandsTest, RemoveDuplicatesAndMissingKeepTheRest)
+{
+    WriteBytes(m_project, "[Header]\r\nName=x\r\n");
+    auto window = MakeProjectWindow();
+    window->ProjectCommands()->OpenProject(m_project);
+    TProjectCommands* commands = window->ProjectCommands();
+    commands->AddFileToProject(QStringLiteral("index.html"));       // relative
+    commands->AddFileToProject(Site("index.html"));                 // the same file, full path
+    commands->AddFileToProject(QStringLiteral("INDEX.HTML"));       // another name where case counts
+    commands->AddFileToProject(Site("img/logo.png"));
+    commands->AddFileToProject(QStringLiteral("img/logo.png"));
+    commands->AddFileToProject(QStringLiteral("gone.html"));
+    commands->AddFileToProject(Site("img"));                        // a folder, classified by its name
+    commands->AddFileToProject(m_sites.File(QStringLiteral("other/o.css")));
+    window->SetProjectModified(false);
+    const int logLines = window->lbReport()->count();
+    ASSERT_EQ(TreeFiles(window.get()),
+              (QStringList{"0/gone.html=gone.html", "0/index.html=index.html", "0/index.html=index.html",
+                           "0/INDEX.HTML=INDEX.HTML", "1/o.css=..\\other\\o.css", "3/logo.png=img\\logo.png",
+                           "3/logo.png=img\\logo.png", "6/img=img"}));
+
+    TriggerCommand(window.get(), "actProjRemoveDuplicates");
+    const QString index = "0/index.html=index.html";
+    QStringList expected = {"0/gone.html=gone.html", index, "0/INDEX.HTML=INDEX.HTML", "1/o.css=..\\other\\o.css",
+                            "3/logo.png=img\\logo.png", "6/img=img"};
+    if (PathCaseSensitivity() == Qt::CaseInsensitive) expected.removeAt(1);
+    EXPECT_EQ(TreeFiles(window.get()), expected);
+
+    TriggerCommand(window.get(), "actProjRemoveMissing");
+    expected.removeAll(QStringLiteral("0/gone.html=gone.html"));
+    expected.removeAll(QStringLiteral("6/img=img"));
+    if (PathCaseSensitivity() == Qt::CaseSensitive) expected.removeAll(QStringLiteral("0/INDEX.HTML=INDEX.HTML"));
+    EXPECT_EQ(TreeFiles(window.get()), expected);
+    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_EQ(window->lbReport()->count(), logLines);
+
+    // Saved, the project lists what is left.
+    TriggerCommand(window.get(), "actProjSave");
+    EXPECT_EQ(ListOf(m_project, "Files").size(), expected.size());
+}
+
+TEST_F(ProjectCommandsTest, DeleteAddAndEdit)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=2\r\n1=index.html\r\n2=img\\logo.png\r\n");
+    auto window = MakeProjectWindow();
+
+    // Without a project, Add shows no dialog and does nothing.
+    TriggerCommand(window.get(), "actProjAdd");
+    EXPECT_TRUE(m_prompter->Calls.isEmpty());
+    EXPECT_TRUE(window->tvProject()->FileNodes().isEmpty());
+
+    window->ProjectCommands()->OpenProject(m_project);
+    TProjectTree* tree = window->tvProject();
+
+    // Nothing selected, or a category node: nothing happens.
+    TriggerCommand(window.get(), "actProjDel");
+    tree->setCurrentItem(tree->CategoryNode(0));
+    TriggerCommand(window.get(), "actProjDel");
+    EXPECT_EQ(tree->FileNodes().size(), 2);
+    EXPECT_FALSE(window->ProjectModified());
+
+    // Edit on a category node opens nothing but marks the project modified.
+    TriggerCommand(window.get(), "actProjEdit");
+    EXPECT_TRUE(Opened.isEmpty());
+    EXPECT_TRUE(window->ProjectModified());
+    window->SetProjectModified(false);
+
+    tree->setCurrentItem(tree->FileNodes()[1]);
+    TriggerCommand(window.get(), "actProjEdit");
+    EXPECT_EQ(Opened, QStringList{Site("img/logo.png")});
+    EXPECT_TRUE(window->ProjectModified());
+
+    window->SetProjectModified(false);
+    TriggerCommand(window.get(), "actProjDel");
+    EXPECT_EQ(TreeFiles(window.get()), QStringList{"0/index.html=index.html"});
+    EXPECT_EQ(LogTexts(window.get()).last(), LogLine(QStringLiteral("img\\logo.png - Removed from project.")));
+    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(QFileInfo::exists(Site("img/logo.png")));
+
+    // Add: the chosen files in the dialog's order.
+    m_prompter->Calls.clear();
+    m_prompter->Files = {{Site("about.html"), m_sites.File(QStringLiteral("other/o.css"))}};
+    TriggerCommand(window.get(), "actProjAdd");
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Open several: Add existing files to project")});
+    EXPECT_EQ(m_prompter->Filters.last(),
+              QStringLiteral("All Known Types (*.htm *.html *.xhtml *.htm? *.jpg *.jpeg *.png *.gif *.css *.js *.vbs "
+                             "*.ico *.xml *.tip *.cfg *.config *.settings *.ini *.set *.vbscript *.asp *.php)"));
+    EXPECT_EQ(TreeFiles(window.get()),
+              (QStringList{"0/about.html=about.html", "0/index.html=index.html", "1/o.css=..\\other\\o.css"}));
+    const QStringList log = LogTexts(window.get());
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{LogLine(Site("about.html") + QStringLiteral(" - Added to project.")),
+                           LogLine(m_sites.File(QStringLiteral("other/o.css")) + QStringLiteral(" - Added to project."))}));
+}
+
+TEST_F(ProjectCommandsTest, DroppedFilesJoinTheOpenProject)
+{
+    WriteBytes(m_project, "[Header]\r\nName=x\r\n");
+    auto window = MakeProjectWindow();
+    window->ProjectCommands()->OpenProject(m_project);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(Site("index.html")), QUrl::fromLocalFile(Site("img"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(TreeFiles(window.get()), (QStringList{"0/index.html=index.html", "6/img=img"}));
+    EXPECT_TRUE(window->ProjectModified());
+}
+
+TEST_F(ProjectCommandsTest, CloseAsksTwiceThenShowsTheWizard)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
+    auto window = MakeProjectWindow();
+    window->ProjectCommands()->OpenProject(m_project);
+    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    AddTab(window.get(), tkHtml, Site("index.html"));
+    int wizards = 0;
+    window->ProjectCommands()->SetWizardRunner([&](TfrmWizNewProject& wizard) {
+        ++wizards;
+        EXPECT_EQ(wizard.deCreationDate()->date(), QDate(2026, 3, 14));
+        return int(QDialog::Rejected);
+    });
+    const QByteArray before = ReadBytes(m_project);
+    TriggerCommand(window.get(), "actProjClose");
+    EXPECT_EQ(m_prompter->Calls, (QStringList{ProjectQuestion, ProjectQuestion}));
+    EXPECT_EQ(wizards, 1);
+    // Cancelled: the project stays open and unchanged.
+    EXPECT_EQ(window->ProjectFile(), m_project);
+    EXPECT_EQ(window->tvProject()->FileNodes().size(), 2);
+    EXPECT_EQ(window->pcMDI()->count(), 1);
+    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_EQ(ReadBytes(m_project), before);
+}
+
+TEST_F(ProjectCommandsTest, RecentProjectsMenuKeepsTenAndAsksBeforeOpening)
+{
+    auto window = MakeProjectWindow();
+    QStringList projects;
+    for (int i = 1; i <= 11; ++i) {
+        projects << m_sites.File(QStringLiteral("p%1/p%1.Vellumo").arg(i));
+        WriteBytes(projects.last(), "[Files]\r\nCount=0\r\n");
+        window->ProjectCommands()->OpenProject(projects.last());
+    }
+    QMenu* menu = window->PopupMenu(QStringLiteral("popMRU"));
+    emit menu->aboutToShow();
+    QStringList captions;
+    for (const QAction* item : menu->actions()) captions << item->text();
+    EXPECT_EQ(captions, (QStringList{"p11.Vellumo", "p10.Vellumo", "p9.Vellumo", "p8.Vellumo", "p7.Vellumo",
+                                     "p6.Vellumo", "p5.Vellumo", "p4.Vellumo", "p3.Vellumo", "p2.Vellumo"}));
+    EXPECT_EQ(menu->actions().first()->statusTip(), projects[10]);
+
+    // A deleted project file drops out of the menu and the list.
+    QFile::remove(projects[9]);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 9);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("p11.Vellumo"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("p9.Vellumo"));
+    EXPECT_FALSE(ReadRecentProjects(window->Profile().SettingsFile).contains(projects[9]));
+
+    // An item asks about the modified project first, then opens its project.
+    window->ProjectCommands()->AddFileToProject(Site("index.html"));
+    m_prompter->Answers = {TModalResult::Yes};
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
+    EXPECT_EQ(ListOf(projects[10], "Files").size(), 1);
+    EXPECT_EQ(window->ProjectFile(), projects[8]);
+    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_EQ(ReadRecentProjects(window->Profile().SettingsFile).first(), projects[8]);
+}
+
+TEST_F(ProjectCommandsTest, ShutDownAsksTheCloseQuestions)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=0\r\n");
+    auto window = MakeProjectWindow();
+    window->show();
+    window->ProjectCommands()->OpenProject(m_project);
+    window->ProjectCommands()->AddFileToProject(Site("index.html"));
+    m_prompter->Answers = {TModalResult::Yes};
+    window->close();
+    EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
+    EXPECT_EQ(ListOf(m_project, "Files"), TStringList{"index.html"});
+}
