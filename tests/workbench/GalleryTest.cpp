@@ -2,6 +2,9 @@
 // for a person to look at.
 #include "ScriptedPrompter.h"
 #include "core/AppFolders.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectTree.h"
+#include "project/WizNewProject.h"
 #include "support/TestSupport.h"
 #include "workbench/MainWindow.h"
 #include "workbench/MessageDialogs.h"
@@ -9,7 +12,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QSet>
 #include <QTest>
 
@@ -70,4 +79,54 @@ TEST(Gallery, MainWindowAndMessageDialogs)
     warning.SetMessage(QStringLiteral("Warning!"), QStringLiteral("Something needs your attention.\n\rA second line."));
     warning.show();
     Snap(&warning, QStringLiteral("warning-dialog.png"), QSize(400, 150));
+}
+
+TEST(Gallery, ProjectTreeRecentProjectsAndWizard)
+{
+    TTestDir data;
+    TScopedEnv xdg("XDG_DATA_HOME", data.Path());
+    // A copy of the demo site, so the demo itself is never changed.
+    TTestDir sites;
+    const QString site = sites.File(QStringLiteral("demo-site"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), site}), 0);
+    const QString project = site + QStringLiteral("/demo.Vellumo");
+    ASSERT_TRUE(QFileInfo::exists(project));
+
+    auto prompter = std::make_shared<TScriptedPrompter>();
+    TMainWindowOptions options;
+    options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
+    options.Prompter = prompter;
+    TfrmMain window(std::move(options));
+    window.show();
+    window.showNormal();
+    window.resize(1280, 800);
+    window.ProjectCommands()->OpenProject(project);
+    window.ProjectCommands()->AddFileToProject(site + QStringLiteral("/notes.tip"));
+    window.tvProject()->expandAll();
+    window.tvProject()->setCurrentItem(window.tvProject()->CategoryNode(3));
+    window.tmrUpdateTimer();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    Snap(&window, QStringLiteral("main-window-project.png"), QSize(1000, 650));
+
+    QMenu* recent = window.PopupMenu(QStringLiteral("popMRU"));
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    recent->popup(window.mapToGlobal(QPoint(200, 150)));
+    QApplication::processEvents();
+    Snap(recent, QStringLiteral("recent-projects-menu.png"), QSize(60, 20));
+    recent->hide();
+
+    TfrmWizNewProject wizard(*prompter, {}, &window);
+    wizard.deCreationDate()->setDate(QDate(2026, 3, 14));
+    wizard.show();
+    const char* pages[] = {"wizard-1-welcome.png", "wizard-2-details.png", "wizard-3-files.png",
+                           "wizard-4-finished.png"};
+    wizard.txtProject_Name()->setText(QStringLiteral("Harbour Lane Bakery"));
+    wizard.lbProject_Files()->addItems({site + QStringLiteral("/index.html"), site + QStringLiteral("/css/site.css")});
+    for (int page = 0; page < TfrmWizNewProject::PageCount; ++page) {
+        QApplication::processEvents();
+        Snap(&wizard, QLatin1String(pages[page]), QSize(600, 380));
+        wizard.BitBtn3Click();
+    }
 }
