@@ -90,7 +90,8 @@ QLineEdit* LineField(const QString& name, const QString& hint, QWidget* parent)
 } // namespace
 
 TfrmWizNewProject::TfrmWizNewProject(TPrompter& prompter, std::function<QDateTime()> clock, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       m_prompter(prompter), m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("frmWizNewProject"));

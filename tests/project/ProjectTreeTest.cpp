@@ -108,7 +108,7 @@ TEST_F(ProjectWindowTest, AddStoresPathsRelativeToTheProjectAndLogsUnderTheSwitc
     EXPECT_TRUE(window->ProjectModified());
 }
 
-TEST_F(ProjectWindowTest, DoubleClickOpensFileNodesOnly)
+TEST_F(ProjectWindowTest, RightClickSelectsAndDoubleClickOpensFileNodesOnly)
 {
     TTestDir sites;
     const QString project = sites.File(QStringLiteral("site/site.Vellumo"));
@@ -129,6 +129,14 @@ TEST_F(ProjectWindowTest, DoubleClickOpensFileNodesOnly)
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     };
+    // A right click selects the node under the mouse; selecting a category opens it up.
+    tree->CategoryNode(3)->setExpanded(false);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                      tree->visualItemRect(tree->CategoryNode(3)).center());
+    EXPECT_EQ(tree->SelectedNode(), tree->CategoryNode(3));
+    EXPECT_TRUE(tree->CategoryNode(3)->isExpanded());
+    QApplication::processEvents();
+
     doubleClick(tree->CategoryNode(3));
     EXPECT_TRUE(Opened.isEmpty());
     EXPECT_FALSE(window->ProjectModified());
