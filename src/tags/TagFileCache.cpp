@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include <sys/stat.h>
 #endif
 
@@ -42,7 +42,7 @@ QByteArray ReadWholeFile(const QString& file)
 
 bool TTagFileCache::StampOf(const QString& file, TStamp& stamp)
 {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
     struct stat st;
     if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     stamp.Size = st.st_size;
