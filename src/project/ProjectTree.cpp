@@ -4,7 +4,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
 
 namespace {
 
@@ -98,22 +97,20 @@ TMyTreeNode* TProjectTree::AddFileNode(int category, const QString& caption, con
     TMyTreeNode* parent = CategoryNode(category);
     if (!parent) parent = CategoryNode(fcOther);
     auto* node = new TMyTreeNode(parent->Category(), caption, filePath);
-    parent->addChild(node);
-    SortChildren(parent);
-    return node;
-}
-
-void TProjectTree::SortChildren(TMyTreeNode* category)
-{
-    const bool wasCurrent = currentItem() && currentItem()->parent() == category;
-    QTreeWidgetItem* current = currentItem();
-    QList<QTreeWidgetItem*> children = category->takeChildren();
+    // The children are always in order, so the new node goes after every node that does not sort
+    // after it: the place a stable sort of the children would give it.
     const QCollator order = CaptionOrder();
-    std::stable_sort(children.begin(), children.end(), [&order](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return order.compare(a->text(0), b->text(0)) < 0;
-    });
-    category->addChildren(children);
-    if (wasCurrent) setCurrentItem(current);
+    int low = 0;
+    int high = parent->childCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (order.compare(caption, parent->child(middle)->text(0)) < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    parent->insertChild(low, node);
+    return node;
 }
 
 void TProjectTree::Clear()

@@ -47,7 +47,7 @@ public:
 
     // The category node carrying number; null for a number outside 0 to 6.
     TMyTreeNode* CategoryNode(int number) const;
-    // Adds a file node under category's node and sorts that node's children by caption.
+    // Adds a file node under category's node, keeping that node's children sorted by caption.
     TMyTreeNode* AddFileNode(int category, const QString& caption, const QString& filePath);
     // Removes every file node; the category nodes stay.
     void Clear();
@@ -65,7 +65,4 @@ public:
 signals:
     // A double-click on a file node (tvProjectDblClick); category nodes do not send it.
     void FileNodeDoubleClicked(TMyTreeNode* node);
-
-private:
-    void SortChildren(TMyTreeNode* category);
 };
