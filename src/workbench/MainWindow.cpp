@@ -290,7 +290,8 @@ void TfrmMain::popMRUPopup()
         item->setToolTip(project);
         item->setStatusTip(project);
         connect(item, &QAction::triggered, this, [this, project] {
-            // The open project's changes are offered for saving first; the answer cancels nothing.
+            // The open project's changes are offered for saving first; whatever the answers, the
+            // project opens, unless a save that was asked for failed.
             if (m_closeQuestions && !RunCommand(m_closeQuestions)) return;
             OpenProjectFile(project);
         });

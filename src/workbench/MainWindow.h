@@ -81,10 +81,10 @@ public:
     // Sets the log switch and shows or hides the log pane to match.
     void SetLogEnabled(bool enabled);
     QString LastFile() const { return m_options.LastFile; }
+    void SetLastFile(const QString& path) { m_options.LastFile = path; }
     // The file browser's root folder, set when a project opens.
     QString BrowserRoot() const { return m_browserRoot; }
     void SetBrowserRoot(const QString& folder) { m_browserRoot = folder; }
-    void SetLastFile(const QString& path) { m_options.LastFile = path; }
     const TProfileRecord& Profile() const { return m_profile; }
     QString ProgramFolder() const { return m_programFolder; }
     QString HelpFolder() const;
