@@ -38,6 +38,9 @@ TBigIniFile::TBigIniFile(const QString& fileName)
 
 TBigIniFile::~TBigIniFile()
 {
+    // A write that already failed was reported to the caller; trying again here would only
+    // repeat the error.
+    if (m_writeFailed) return;
     try {
         UpdateFile();
     } catch (const EInOutError& e) {
@@ -129,6 +132,7 @@ QByteArray TBigIniFile::ToBytes() const
 void TBigIniFile::UpdateFile()
 {
     if (m_modified && !m_fileName.isEmpty()) {
+        m_writeFailed = true;  // until the file is written
         const QByteArray image = ToBytes();
         // Written to a temporary file in the same folder and renamed over the old one, so a
         // failure leaves the old file as it was.
@@ -147,6 +151,7 @@ void TBigIniFile::UpdateFile()
             throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), file.errorString()));
     }
     m_modified = false;
+    m_writeFailed = false;
 }
 
 // ---- Lookups ---------------------------------------------------------------------------------

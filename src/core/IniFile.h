@@ -38,7 +38,7 @@ public:
 
     // Writes the file back when the store was changed. Callers that change a store call
     // UpdateFile() themselves before releasing it, so that a failed write reaches them; the write
-    // done here is a last resort and can only warn.
+    // done here is a last resort and can only warn. It is not tried again after a failed UpdateFile.
     virtual ~TBigIniFile();
 
     TBigIniFile(const TBigIniFile&) = delete;
@@ -88,6 +88,7 @@ private:
 
     QString m_fileName;
     bool m_modified = false;
+    bool m_writeFailed = false;  // the last UpdateFile threw
     std::vector<std::unique_ptr<TIniSection>> m_sections;
     QHash<QByteArray, TIniSection*> m_sectionIndex;  // folded name -> section
     // The section found last: runs of lookups in one section skip the index.
