@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 using namespace ProjectFile;
@@ -66,6 +67,47 @@ private:
     TStringList m_entries;
     bool m_built = false;
     QSet<QString> m_paths;
+};
+
+// path with the links of its existing part resolved: the nearest existing folder made canonical,
+// followed by the parts that do not exist yet. Ends with a separator.
+QString ResolvedFolder(const QString& path)
+{
+    QString existing = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    QStringList missing;
+    for (;;) {
+        const QString resolved = QFileInfo(existing).canonicalFilePath();
+        if (!resolved.isEmpty()) {
+            missing.prepend(resolved);
+            return AddBackslash(QDir::toNativeSeparators(QDir::cleanPath(missing.join(QLatin1Char('/')))));
+        }
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0) return AddBackslash(path);
+        missing.prepend(existing.mid(slash + 1));
+        existing.truncate(slash);
+    }
+}
+
+// Tells whether a destination folder, with its links resolved, still lies below the destination
+// root (with its links resolved), before anything is created in it. Each folder is looked at once
+// per run.
+class TDestinationFolders {
+public:
+    explicit TDestinationFolders(const QString& root) : m_root(root) {}
+
+    bool Inside(const QString& folder)
+    {
+        if (const auto known = m_verdicts.constFind(folder); known != m_verdicts.constEnd()) return *known;
+        if (m_resolvedRoot.isEmpty()) m_resolvedRoot = ResolvedFolder(m_root);
+        const bool inside = ResolvedFolder(folder).startsWith(m_resolvedRoot, PathCaseSensitivity());
+        m_verdicts.insert(folder, inside);
+        return inside;
+    }
+
+private:
+    QString m_root;
+    QString m_resolvedRoot;
+    QHash<QString, bool> m_verdicts;
 };
 
 } // namespace
@@ -139,6 +181,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
     TProtectedFiles protectedFiles(projectFile, entries);
     QSet<QString> madeFolders;  // destination folders known to exist in this run
+    TDestinationFolders destinationFolders(destAbs);
     const auto fileError = [&](const QString& file, const QString& message) {
         ++outcome.ErrorLines;
         if (m_callbacks.FileError) m_callbacks.FileError(file, message);
@@ -196,10 +239,12 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             }
         }
 
-        if (duplicateDirs) {
-            const QString folder = targetInfo.absolutePath();
-            if (!madeFolders.contains(folder) && QDir().mkpath(folder)) madeFolders.insert(folder);
+        const QString folder = targetInfo.absolutePath();
+        if (!destinationFolders.Inside(folder)) {
+            log(shown + QLatin1String(T::OutsideDestinationRoot));
+            continue;
         }
+        if (duplicateDirs && !madeFolders.contains(folder) && QDir().mkpath(folder)) madeFolders.insert(folder);
 
         if (!overwrite && targetInfo.isFile()) {
             log(shown + QLatin1String(T::ExistsSkipping));

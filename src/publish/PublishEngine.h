@@ -5,8 +5,9 @@
 // other file is copied keeping its modification time. Each step is reported as a log line, and
 // the run's statistics go to the project file at the end.
 //
-// The run never writes outside the destination root, and never deletes, replaces or copies onto
-// a file of the project (a listed file or the project file itself), whatever the two roots are.
+// The run never writes outside the destination root (not even through a linked folder in it), and
+// never deletes, replaces or copies onto a file of the project (a listed file or the project file
+// itself), whatever the two roots are.
 // Every published file is written through a temporary file that replaces the target only when
 // it is complete.
 
@@ -26,6 +27,8 @@ inline constexpr char ExistsSkipping[] = " - Exists in output skipping due to op
 inline constexpr char OutsideSourceRoot[] = " - Not below the source root, skipping";
 // After the destination path when it names the file itself or another file of the project.
 inline constexpr char DestinationIsSource[] = " - Destination is a source file, skipping";
+// After the destination path when a linked folder would take the file outside the destination root.
+inline constexpr char OutsideDestinationRoot[] = " - Not below the destination root, skipping";
 
 inline constexpr char Separator[] = "--------------------------------------";
 inline constexpr char BeginsAt[] = "Publishing begins @ ";

@@ -324,6 +324,24 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("img/logo.png") + QLatin1String(T::DestinationIsSource)));
         EXPECT_EQ(sourceFiles(s), before);
     }
+    {
+        TSite s;  // a linked folder in the destination that leads elsewhere, and one into the source
+        const QString elsewhere = s.dir.Path() + QStringLiteral("elsewhere/");
+        QDir().mkpath(elsewhere);
+        QDir().mkpath(s.out);
+        ASSERT_TRUE(QFile::link(elsewhere, s.out + QStringLiteral("js")));
+        WriteBytes(s.site + QStringLiteral("js/lib/deep.js"), "x");  // its folder must not be made there either
+        s.WriteProject({"index.html", "js/app.js", "js/lib/deep.js", "css/style.css"});
+        ASSERT_TRUE(QFile::link(s.site + QStringLiteral("img"), s.out + QStringLiteral("css")));
+        const auto before = sourceFiles(s);
+        s.Run(s.site, s.out);
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("js/app.js") + QLatin1String(T::OutsideDestinationRoot)));
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("js/lib/deep.js") + QLatin1String(T::OutsideDestinationRoot)));
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("css/style.css") + QLatin1String(T::OutsideDestinationRoot)));
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("index.html - Created in Output")));
+        EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        EXPECT_EQ(sourceFiles(s), before);
+    }
 }
 
 // A page that cannot be read stops the run where it is: no closing lines, no statistics.
