@@ -154,10 +154,12 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
     bool expandTags = true, duplicateDirs = true, overwrite = true;
     TStringList entries;
+    bool saveFirst = true;
     {
         const TBigIniFile project(projectFile);
-        if (ReadProjectOptions(project).SaveOnPublish && m_callbacks.SaveProject) m_callbacks.SaveProject();
+        saveFirst = ReadProjectOptions(project).SaveOnPublish;
     }
+    if (saveFirst && m_callbacks.SaveProject) m_callbacks.SaveProject();
     {
         // Read again: the save may have changed the file.
         const TBigIniFile project(projectFile);
