@@ -17,6 +17,10 @@ if [ -d examples/demo-site ]; then
   cp -a examples/demo-site/. "$copy/"
   project=$(find "$copy" -maxdepth 1 -type f -iname '*.vellumo' | sort | head -n 1)
   if [ -n "$project" ]; then
+    # The demo's footer uses a global ZorvoTag; global tags live in the user's settings file.
+    if [ -f "$copy/global-tags.cfg" ]; then
+      "$program" --add-global-tags "$copy/global-tags.cfg" || true
+    fi
     echo "run: opening a copy of the demo site: $project"
     exec "$program" "$project"
   fi

@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "project/ProjectFile.h"
 #include "publish/PublishEngine.h"
+#include "tags/GlobalTagImport.h"
 #include "tags/ZorvoTags.h"
 
 #include <QCommandLineParser>
@@ -24,7 +25,8 @@ enum TExitStatus {
     ExitStopped = 3,     // a page or script (or a tag file) could not be read
 };
 
-const char* const HeadlessOptions[] = {"--help", "-h", "--version", "-v", "--publish", "--expand"};
+const char* const HeadlessOptions[] = {"--help", "-h", "--version", "-v", "--publish", "--expand",
+                                       "--add-global-tags"};
 
 void PrintError(const QString& message)
 {
@@ -132,6 +134,24 @@ int Expand(const QString& fileArgument, const QString& projectArgument)
     return ExitOk;
 }
 
+// Seeds the user's data folder when it is new, then adds the global tags of file that the settings
+// file does not hold yet.
+int AddGlobalTags(const QString& fileArgument)
+{
+    const QString file = ExistingFile(fileArgument, QStringLiteral("tag file"));
+    if (file.isEmpty()) return ExitUsage;
+    try {
+        const TProfileRecord profile = LocateAndSeed(LocateProgramFolder(QCoreApplication::applicationDirPath()));
+        const QList<QByteArray> added = AddGlobalZorvoTags(profile.SettingsFile, file);
+        for (const QByteArray& name : added)
+            PrintLine(QStringLiteral("Added the global ZorvoTag %1 to %2").arg(QString::fromLocal8Bit(name), profile.SettingsFile));
+        return ExitOk;
+    } catch (const EInOutError& e) {
+        PrintError(e.Message());
+        return ExitStopped;
+    }
+}
+
 } // namespace
 
 bool IsHeadlessCommand(int argc, char* argv[])
@@ -175,7 +195,11 @@ int RunHeadless(int argc, char* argv[])
                                     QStringLiteral("FILE"));
     const QCommandLineOption project(QStringLiteral("project"),
                                      QStringLiteral("The project whose tags --expand uses."), QStringLiteral("PROJECT"));
-    parser.addOptions({publish, source, dest, expand, project});
+    const QCommandLineOption addGlobalTags(
+        QStringLiteral("add-global-tags"),
+        QStringLiteral("Add the global ZorvoTags of FILE (laid out like the settings file) that the settings file lacks."),
+        QStringLiteral("FILE"));
+    parser.addOptions({publish, source, dest, expand, project, addGlobalTags});
 
     const auto usageError = [&](const QString& message) {
         PrintError(message + QStringLiteral("\nTry 'vellumo --help'."));
@@ -193,6 +217,11 @@ int RunHeadless(int argc, char* argv[])
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+    if (parser.isSet(addGlobalTags)) {
+        if (parser.isSet(publish) || parser.isSet(expand) || parser.values(addGlobalTags).size() > 1)
+            return usageError(QStringLiteral("--add-global-tags takes one file and no other command"));
+        return AddGlobalTags(parser.value(addGlobalTags));
+    }
     if (parser.isSet(publish) == parser.isSet(expand))
         return usageError(QStringLiteral("give either --publish or --expand"));
     if (parser.isSet(publish)) {
