@@ -34,8 +34,10 @@ const QString ProjectExtension = QStringLiteral(".VELLUMO");
 const QString LineBreak = QStringLiteral("\n\r");
 
 // Commands that work on documents or on the project put the editor view in front first; the
-// edit, view, help and application commands leave the view as it is. The project open command
-// shows its dialog first and puts the editor view in front only when a project was chosen.
+// edit, view, help and application commands leave the view as it is. Some project commands
+// switch at their own moment instead: open, add and delete only once there is something to do
+// (a project chosen, files chosen, a tree node selected); new and close after the
+// save-before-close questions, which are asked over the view the user was looking at.
 bool SwitchesToEditor(const QString& name)
 {
     static const QStringList names = {
@@ -43,8 +45,11 @@ bool SwitchesToEditor(const QString& name)
         QStringLiteral("actFileSaveAs"), QStringLiteral("actFileSaveAll"), QStringLiteral("actFileClose"),
         QStringLiteral("actFileCloseAll"), QStringLiteral("actFileSaveAsTemplate"),
         QStringLiteral("actToolsZorvoTags")};
+    static const QStringList switchOnTheirOwn = {
+        QStringLiteral("actProjOpen"), QStringLiteral("actProjAdd"), QStringLiteral("actProjDel"),
+        QStringLiteral("actProjNew"), QStringLiteral("actProjClose")};
     return names.contains(name) ||
-           (name.startsWith(QLatin1String("actProj")) && name != QLatin1String("actProjOpen"));
+           (name.startsWith(QLatin1String("actProj")) && !switchOnTheirOwn.contains(name));
 }
 
 } // namespace
@@ -381,19 +386,25 @@ void TfrmMain::NoteNormalPlace()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    ShutDown();
+    if (!ShutDown()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QMainWindow::closeEvent(event);
 }
 
-void TfrmMain::ShutDown()
+bool TfrmMain::ShutDown()
 {
-    // The save-before-close questions; closing cannot be cancelled.
-    if (m_closeQuestions) RunCommand(m_closeQuestions);
+    // The save-before-close questions offer Yes and No only. A save the user asked for that
+    // fails ends the shut-down there: its error has been shown, and the window stays open with
+    // the unsaved work (temporary files, settings and all) so that it can be saved elsewhere.
+    if (m_closeQuestions && !RunCommand(m_closeQuestions)) return false;
     DeleteTempFiles();
     const TWindowState state = CurrentWindowState();
     RunCommand([&] { WriteSettings(m_profile.SettingsFile, m_options, state); });
     emit ShutDownDone();
+    return true;
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)

@@ -56,7 +56,8 @@ public:
     QAction* Action(const QString& name) const;
     QStringList ActionNames() const;  // in the command table's order
     // Sets what a command does. Commands of the document and project groups put the editor view
-    // in front before they run.
+    // in front before they run, except the project open, add, delete, new and close commands,
+    // which switch at their own moment.
     void SetCommand(const QString& actionName, std::function<void()> handler);
     // Runs body; an input/output error (or any other error) it throws is shown in an error box.
     // False when it failed.
@@ -68,6 +69,7 @@ public:
     // Adds dropped files to the open project.
     void SetFileDropHandler(std::function<void(const QStringList&)> add) { m_addDroppedFiles = std::move(add); }
     // The save-before-close questions asked at shut-down and before a recent project opens.
+    // A save asked for that fails throws; that stops the shut-down or the opening.
     void SetCloseQuestions(std::function<void()> ask) { m_closeQuestions = std::move(ask); }
     // Refills the template and snippet lists.
     void SetLibraryRefresher(std::function<void()> refresh) { m_refreshLibrary = std::move(refresh); }
@@ -134,7 +136,8 @@ public:
     QTimer* tmrUpdate() const { return m_tmrUpdate; }
 
 signals:
-    // Emitted once the shut-down steps are done, just before the window closes.
+    // Emitted once the shut-down steps are done, just before the window closes; not emitted
+    // when a failed save stopped the shut-down.
     void ShutDownDone();
 
 protected:
@@ -160,7 +163,8 @@ private:
     void ViewerCommand(int page);
     void popMRUPopup();
     void FirstShow();
-    void ShutDown();
+    // The shut-down steps; false, with the window left open, when a save asked for failed.
+    bool ShutDown();
     TWindowState CurrentWindowState() const;
     void NoteNormalPlace();
 

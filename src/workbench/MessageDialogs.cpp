@@ -98,7 +98,9 @@ TfrmAsk::TfrmAsk(QWidget* parent) : QDialog(parent, DialogFlags)
     m_yes->setAutoDefault(true);
     m_no = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")), tr("&No"), bottom);
     m_no->setObjectName(QStringLiteral("BitBtn2"));
-    m_no->setAutoDefault(false);
+    // Yes is the default button, but Enter on a focused No answers No: a user who tabs to No
+    // and presses Enter has chosen No.
+    m_no->setAutoDefault(true);
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(6, 3, 6, 3);
     bottomLayout->addWidget(m_yes);

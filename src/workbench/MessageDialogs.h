@@ -21,7 +21,8 @@ public:
 
     // Shows the question, one centred paragraph per line.
     void SetQuestion(const QString& question);
-    // The answer after exec(): Yes, No, or None when the close box closed the dialog.
+    // The answer after exec(): Yes, No, or None when the close box closed the dialog. Enter
+    // presses the focused button, Yes when neither has the focus; Escape answers No.
     TModalResult Answer() const;
 
 protected:

@@ -128,3 +128,44 @@ TEST_F(MainWindowTest, ShutDownAsksTheCloseQuestionsBeforeWritingSettings)
     EXPECT_EQ(order, (QStringList{QStringLiteral("questions"), QStringLiteral("done")}));
     EXPECT_FALSE(window->isVisible());
 }
+
+TEST_F(MainWindowTest, FailedSaveAtShutDownKeepsTheWindowOpen)
+{
+    // An open, modified project whose folder has gone: saving it fails.
+    TTestDir sites;
+    const QString project = sites.File(QStringLiteral("site/site.Vellumo"));
+    WriteBytes(project, "[Project]\r\n");
+    auto window = MakeWindow();
+    window->show();
+    window->ProjectCommands()->OpenProject(project);
+    ASSERT_EQ(window->ProjectFile(), project);
+    window->SetProjectModified(true);
+    const QString preview = sites.File(QStringLiteral("index.preview.html"));
+    WriteBytes(preview, "preview");
+    window->RegisterTempFile(preview);
+    ASSERT_TRUE(QDir(sites.File(QStringLiteral("site"))).removeRecursively());
+    int done = 0;
+    QObject::connect(window.get(), &TfrmMain::ShutDownDone, [&] { ++done; });
+
+    // Yes to the save: the error is shown and the shut-down stops there.
+    m_prompter->Calls.clear();
+    m_prompter->Answers = {TModalResult::Yes};
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(m_prompter->Calls.size(), 2);
+    EXPECT_EQ(m_prompter->Calls[0], QStringLiteral("Question: Project file modified.  Save before close?"));
+    EXPECT_TRUE(m_prompter->Calls[1].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[1].toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(QFileInfo::exists(preview));
+    EXPECT_EQ(Option(SettingsFile(), "Max"), "<missing>");
+    EXPECT_EQ(done, 0);
+
+    // No: the changes are given up and the window closes as usual.
+    m_prompter->Calls.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Question: Project file modified.  Save before close?")});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(preview));
+    EXPECT_EQ(Option(SettingsFile(), "Max"), "1");
+    EXPECT_EQ(done, 1);
+}

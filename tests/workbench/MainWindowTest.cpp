@@ -492,6 +492,62 @@ TEST_F(MainWindowTest, ViewCommandsSwitchPagesAndCheckMarksFollow)
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
 }
 
+namespace {
+
+// A scripted prompter that notes which view was in front when each question was asked.
+class TViewNotingPrompter : public TScriptedPrompter {
+public:
+    const TfrmMain* Window = nullptr;
+    QList<int> Pages;
+
+    TModalResult AskQuestion(const QString& question) override
+    {
+        Pages << Window->nbMain()->currentIndex();
+        return TScriptedPrompter::AskQuestion(question);
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ProjectCommandsThatAskOrMayDoNothingSwitchViewsThemselves)
+{
+    auto prompter = std::make_shared<TViewNotingPrompter>();
+    m_prompter = prompter;
+    auto window = MakeWindow();
+    prompter->Window = window.get();
+    const auto runFromWelcome = [&](const char* name) {
+        window->Action(QStringLiteral("actViewerHelp"))->trigger();
+        window->Action(QLatin1String(name))->trigger();
+    };
+    const auto page = [&] { return window->nbMain()->currentIndex(); };
+
+    // No project to add to, no tree node selected: nothing happens, the welcome view stays.
+    runFromWelcome("actProjAdd");
+    EXPECT_EQ(page(), TfrmMain::PageIntro);
+    runFromWelcome("actProjDel");
+    EXPECT_EQ(page(), TfrmMain::PageIntro);
+    EXPECT_TRUE(prompter->Calls.isEmpty());
+
+    // With files chosen, adding puts the editor view in front.
+    TTestDir sites;
+    window->SetProjectFile(sites.File(QStringLiteral("site.Vellumo")));
+    prompter->Files = {{sites.File(QStringLiteral("index.html"))}};
+    runFromWelcome("actProjAdd");
+    EXPECT_EQ(page(), TfrmMain::PageMain);
+
+    // New and Close ask about the modified project over the view the user was looking at, and
+    // put the editor view in front after the answer.
+    for (const char* name : {"actProjNew", "actProjClose"}) {
+        SCOPED_TRACE(name);
+        window->SetProjectModified(true);
+        prompter->Pages.clear();
+        runFromWelcome(name);
+        ASSERT_FALSE(prompter->Pages.isEmpty());
+        EXPECT_EQ(prompter->Pages.first(), TfrmMain::PageIntro);
+        EXPECT_EQ(page(), TfrmMain::PageMain);
+    }
+}
+
 TEST_F(MainWindowTest, MissingWelcomePageIsReportedAndTheWindowStarts)
 {
     QFile::remove(m_program.File(QStringLiteral("Help/welcome.html")));

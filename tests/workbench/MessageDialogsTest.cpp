@@ -25,6 +25,13 @@ void WhenModal(std::function<void(QWidget*)> action)
     });
 }
 
+// Makes the dialog the active window, so that keys go to the widget with the focus.
+void Activate(QWidget* dialog)
+{
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+}
+
 void PressKey(QWidget* dialog, Qt::Key key)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
@@ -73,6 +80,30 @@ TEST(MessageDialogs, QuestionAnswersEnterYesEscapeNoCloseBoxNeither)
     struct Case { const char* Name; std::function<void(QWidget*)> Act; TModalResult Answer; };
     const QList<Case> cases = {
         {"Enter", [](QWidget* d) { PressKey(d, Qt::Key_Return); }, TModalResult::Yes},
+        // Enter presses the button that has the focus: Tab to No, then Enter, answers No.
+        {"Tab, Enter",
+         [](QWidget* d) {
+             Activate(d);
+             PressKey(d, Qt::Key_Tab);
+             EXPECT_EQ(QApplication::focusWidget(), d->findChild<QPushButton*>(QStringLiteral("BitBtn2")));
+             PressKey(d, Qt::Key_Return);
+         },
+         TModalResult::No},
+        {"Tab, Tab, Enter",
+         [](QWidget* d) {
+             Activate(d);
+             PressKey(d, Qt::Key_Tab);
+             PressKey(d, Qt::Key_Tab);
+             PressKey(d, Qt::Key_Enter);
+         },
+         TModalResult::Yes},
+        {"Tab, Escape",
+         [](QWidget* d) {
+             Activate(d);
+             PressKey(d, Qt::Key_Tab);
+             PressKey(d, Qt::Key_Escape);
+         },
+         TModalResult::No},
         {"Escape", [](QWidget* d) { PressKey(d, Qt::Key_Escape); }, TModalResult::No},
         {"Yes button", [](QWidget* d) { d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); },
          TModalResult::Yes},
