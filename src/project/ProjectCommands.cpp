@@ -93,7 +93,9 @@ void TProjectCommands::CloseAllTabs()
 void TProjectCommands::OpenProject(const QString& path)
 {
     m_window->ShowEditorView();
-    const QFileInfo file(path);
+    // A relative path names a file from the folder current now, before the project's folder
+    // becomes the current one.
+    const QFileInfo file(QFileInfo(path).absoluteFilePath());
     QDir::setCurrent(file.absolutePath());
     if (!file.exists() || file.isDir()) {
         m_window->Prompter().ShowMessage(FileNotFound + LineBreak + path);
@@ -108,7 +110,6 @@ void TProjectCommands::OpenProject(const QString& path)
     m_window->ShowEditorView();
     m_window->SetProjectFile(project);
     m_window->SetLastFile(project);
-    AddToRecent(m_window->Profile().SettingsFile, project);
     m_tree->Clear();
     CloseAllTabs();
 
@@ -130,6 +131,9 @@ void TProjectCommands::OpenProject(const QString& path)
     if (m_window->LogEnabled()) m_window->AddToLog(project + LoadedLine);
     m_window->DeleteTempFiles();
     m_window->SetProjectModified(false);
+    // Last, once the project is open: a settings file that cannot be written must not leave the
+    // path naming one project while the tree and the tabs still hold another.
+    AddToRecentReported(project);
 }
 
 void TProjectCommands::SaveProject(const QString& path)
@@ -158,12 +162,27 @@ void TProjectCommands::SaveProject(const QString& path)
     WriteProjectSave(path, save);
 
     m_window->SetProjectFile(path);
-    AddToRecent(m_window->Profile().SettingsFile, path);
     m_window->setWindowTitle(QLatin1Char('[') + FileNamePart(path) + SavedCaptionSuffix);
     m_window->AddToLog(path + SavedLine);
     m_window->DeleteTempFiles();
     m_window->SetProjectModified(false);
     m_window->ShowEditorView();
+    // The project file is written: the recent-projects list comes after, so that its failure
+    // cannot leave a saved project marked as modified.
+    AddToRecentReported(path);
+}
+
+void TProjectCommands::AddToRecentReported(const QString& project)
+{
+    // The recent-projects list lives in the settings file. Failing to write it is reported, but
+    // it is not the open's or the save's failure: the project is open or saved all the same, and
+    // the commands that go on after an open or a save (the questions before close, publishing)
+    // go on.
+    try {
+        AddToRecent(m_window->Profile().SettingsFile, project);
+    } catch (const EInOutError& error) {
+        m_window->Prompter().ShowError(error.Message());
+    }
 }
 
 void TProjectCommands::AskSaveBeforeClose()
@@ -208,8 +227,10 @@ void TProjectCommands::actProjNewExecute()
 void TProjectCommands::actProjOpenExecute()
 {
     const QString folder = ProjectFolder(m_window->ProjectFile());
-    const QString chosen = m_window->Prompter().OpenFileName(ProjectDialogs::LoadProjectTitle, folder,
-                                                             ProjectDialogs::QtFilter(ProjectDialogs::LoadProjectFilter));
+    const QString chosen =
+        m_window->Prompter().OpenFileName(ProjectDialogs::LoadProjectTitle, folder,
+                                          ProjectDialogs::QtFilter(ProjectDialogs::LoadProjectFilter),
+                                          ProjectDialogs::LoadProjectExtension);
     if (chosen.isEmpty()) return;
     AskSaveBeforeClose();
     m_window->ShowEditorView();

@@ -56,6 +56,9 @@ private:
     void MakeProjectFolderCurrent() const;
     void OpenNode(TMyTreeNode* node);
     void CloseAllTabs();
+    // Puts project at the top of the recent-projects list; a settings file that cannot be
+    // written is reported through the prompter, not thrown.
+    void AddToRecentReported(const QString& project);
 
     TfrmMain* m_window;
     TProjectTree* m_tree;

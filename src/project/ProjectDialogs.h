@@ -1,7 +1,7 @@
 #pragma once
-// Titles and filters of the file dialogs the project commands and the new-project wizard show.
-// Filters are written the program's way, "Description|mask;mask|Description|mask"; QtFilter
-// turns them into the form the dialogs take.
+// Titles, filters and default extensions of the file dialogs the project commands and the
+// new-project wizard show. Filters are written the program's way,
+// "Description|mask;mask|Description|mask"; QtFilter turns them into the form the dialogs take.
 
 #include <QString>
 #include <QStringList>

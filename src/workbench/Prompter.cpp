@@ -48,11 +48,14 @@ bool TDialogPrompter::InputQuery(const QString& caption, const QString& prompt, 
 }
 
 QStringList TDialogPrompter::OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
-                                           bool multiple)
+                                           bool multiple, const QString& defaultSuffix)
 {
-    if (multiple) return QFileDialog::getOpenFileNames(Parent(), caption, folder, filter);
-    const QString name = QFileDialog::getOpenFileName(Parent(), caption, folder, filter);
-    return name.isEmpty() ? QStringList() : QStringList{name};
+    QFileDialog dialog(Parent(), caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
 }
 
 QString TDialogPrompter::SaveFileName(const QString& caption, const QString& fileName, const QString& filter,

@@ -30,17 +30,23 @@ public:
     // A one-line input prompt; false when it was cancelled, value holds the answer otherwise.
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // File and folder dialogs; an empty result (or list) when cancelled. filter uses Qt's
-    // "Description (*.ext *.ext2);;..." form.
+    // "Description (*.ext *.ext2);;..." form. defaultSuffix (".ext", or empty for none) is added
+    // by the dialog to a name the user typed without an extension.
     virtual QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
-                                      bool multiple) = 0;
+                                      bool multiple, const QString& defaultSuffix) = 0;
+    QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple)
+    {
+        return OpenFileNames(caption, folder, filter, multiple, QString());
+    }
     virtual QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
                                  const QString& defaultSuffix) = 0;
     virtual QString FolderName(const QString& caption, const QString& folder) = 0;
 
     // One file to open; empty when cancelled.
-    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter)
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter,
+                         const QString& defaultSuffix = QString())
     {
-        const QStringList names = OpenFileNames(caption, folder, filter, false);
+        const QStringList names = OpenFileNames(caption, folder, filter, false, defaultSuffix);
         return names.isEmpty() ? QString() : names.first();
     }
 };
@@ -55,8 +61,9 @@ public:
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
-    QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
-                              bool multiple) override;
+    using TPrompter::OpenFileNames;
+    QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple,
+                              const QString& defaultSuffix) override;
     QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;
     QString FolderName(const QString& caption, const QString& folder) override;

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -165,6 +167,89 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileChangesNothing)
     }
 }
 
+TEST_F(ProjectCommandsTest, RelativePathIsTakenFromTheFolderCurrentAtTheCall)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
+    auto window = MakeProjectWindow();
+    ASSERT_TRUE(QDir::setCurrent(m_sites.Path()));
+    window->ProjectCommands()->OpenProject(QStringLiteral("site/site.Vellumo"));
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->ProjectFile(), m_project);
+    EXPECT_EQ(TreeFiles(window.get()), QStringList{"0/index.html=index.html"});
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_sites.File(QStringLiteral("site"))));
+
+    // A missing one is reported under the path as given.
+    ASSERT_TRUE(QDir::setCurrent(m_sites.Path()));
+    window->ProjectCommands()->OpenProject(QStringLiteral("other/nothere.Vellumo"));
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: File not found!\n\rother/nothere.Vellumo")});
+    EXPECT_EQ(window->ProjectFile(), m_project);
+}
+
+TEST_F(ProjectCommandsTest, UnwritableSettingsFileIsReportedAfterTheOpenAndTheSave)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
+    const QString other = m_sites.File(QStringLiteral("other/other.Vellumo"));
+    WriteBytes(other, "[Files]\r\nCount=1\r\n1=o.css\r\n");
+    auto window = MakeProjectWindow();
+    window->OpenProjectFile(m_project);
+    ASSERT_TRUE(m_prompter->Calls.isEmpty());
+    // The settings path becomes a folder: the recent-projects list cannot be written.
+    QFile::remove(SettingsFile());
+    ASSERT_TRUE(QDir().mkpath(SettingsFile()));
+
+    m_prompter->Files = {{other}};
+    TriggerCommand(window.get(), "actProjOpen");
+    ASSERT_EQ(m_prompter->Calls.size(), 2) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(m_prompter->Calls[0], QStringLiteral("Open: Load project file"));
+    EXPECT_TRUE(m_prompter->Calls[1].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[1].toStdString();
+    // The open went through: path, tree and log all belong to the other project.
+    EXPECT_EQ(window->ProjectFile(), other);
+    EXPECT_EQ(window->LastFile(), other);
+    EXPECT_EQ(TreeFiles(window.get()), QStringList{"1/o.css=o.css"});
+    EXPECT_EQ(LogTexts(window.get()).last(), LogLine(other + QStringLiteral(" - Loaded for editing.")));
+    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
+
+    // Saving keeps the other project's own list and applies every effect of the save.
+    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    m_prompter->Calls.clear();
+    TriggerCommand(window.get(), "actProjSave");
+    ASSERT_EQ(m_prompter->Calls.size(), 1);
+    EXPECT_TRUE(m_prompter->Calls[0].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[0].toStdString();
+    EXPECT_EQ(ListOf(other, "Files"), (TStringList{"..\\site\\about.html", "o.css"}));
+    EXPECT_EQ(ListOf(m_project, "Files"), TStringList{"index.html"});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("[other.Vellumo] - .:Vellumo:."));
+    EXPECT_EQ(LogTexts(window.get()).last(), LogLine(other + QStringLiteral(" - Project saved.")));
+    EXPECT_FALSE(window->ProjectModified());
+}
+
+TEST_F(ProjectCommandsTest, RealOpenDialogGetsTheDefaultSuffix)
+{
+    TDialogPrompter prompter;
+    QString suffix = QStringLiteral("unset");
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            suffix = dialog->defaultSuffix();
+            mode = dialog->fileMode();
+            dialog->reject();
+        });
+    };
+    answer();
+    EXPECT_TRUE(prompter.OpenFileName(QStringLiteral("Load project file"), m_sites.Path(),
+                                      QStringLiteral("Vellumo Projects (*.Vellumo)"), QStringLiteral(".Vellumo"))
+                    .isEmpty());
+    EXPECT_EQ(suffix, QStringLiteral("Vellumo"));
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+
+    answer();
+    EXPECT_TRUE(prompter.OpenFileNames(QStringLiteral("Add"), m_sites.Path(), QString(), true).isEmpty());
+    EXPECT_EQ(suffix, QString());
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+}
+
 TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocument)
 {
     WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
@@ -190,6 +275,7 @@ TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocume
                            QStringLiteral("Question: ") + Site("b.js") + QStringLiteral("\n\rIs modified, save?"),
                            QStringLiteral("Question: \n\rIs modified, save?")}));
     EXPECT_EQ(m_prompter->Filters.value(0), QStringLiteral("Vellumo Projects (*.Vellumo)"));
+    EXPECT_EQ(m_prompter->Suffixes.value(0), QStringLiteral(".Vellumo"));
     // Only the Yes answers saved; the untitled document goes to its save dialog (an empty name).
     EXPECT_EQ(Saves, (QStringList{QStringLiteral("Saved: ") + Site("index.html"), QStringLiteral("Saved: ")}));
     // No to the project loses its tree changes; its tabs are closed; the other project is open.

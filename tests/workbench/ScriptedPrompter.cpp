@@ -30,10 +30,11 @@ bool TScriptedPrompter::InputQuery(const QString& caption, const QString& prompt
 }
 
 QStringList TScriptedPrompter::OpenFileNames(const QString& caption, const QString&, const QString& filter,
-                                             bool multiple)
+                                             bool multiple, const QString& defaultSuffix)
 {
     Calls.append((multiple ? QStringLiteral("Open several: ") : QStringLiteral("Open: ")) + caption);
     Filters.append(filter);
+    Suffixes.append(defaultSuffix);
     return Files.isEmpty() ? QStringList() : Files.takeFirst();
 }
 

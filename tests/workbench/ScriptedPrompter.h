@@ -15,15 +15,16 @@ public:
     QList<QStringList> Files;      // for OpenFileNames, SaveFileName and FolderName
     QStringList Calls;             // what was asked, in order
     QStringList Filters;           // the filter of each file dialog, in order
-    QStringList Suffixes;          // the default suffix of each save dialog, in order
+    QStringList Suffixes;          // the default suffix of each open and save dialog, in order
 
     TModalResult AskQuestion(const QString& question) override;
     void ShowWarning(const QString& title, const QString& text) override;
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
-    QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
-                              bool multiple) override;
+    using TPrompter::OpenFileNames;
+    QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple,
+                              const QString& defaultSuffix) override;
     QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
                          const QString& defaultSuffix) override;
     QString FolderName(const QString& caption, const QString& folder) override;
