@@ -4,18 +4,6 @@
 
 namespace {
 
-inline unsigned char AsciiLower(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
-bool IsAscii(QByteArrayView text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // Spreads the bits of h over the whole word, so that the low bits that pick a slot differ
 // even for keys as alike as "Name" and "Mame".
 quint64 Mix(quint64 h)
@@ -32,7 +20,7 @@ quint64 KeyHash(QByteArrayView key)
 {
     quint64 h = 1469598103934665603ull;
     if (IsAscii(key)) {
-        for (char c : key) h = (h ^ AsciiLower(static_cast<unsigned char>(c))) * 1099511628211ull;
+        for (char c : key) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
         return Mix(h);
     }
     for (char c : FoldCase(key.toByteArray())) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;

@@ -3,8 +3,6 @@
 #include <QChar>
 #include <QString>
 
-namespace {
-
 bool IsAscii(QByteArrayView text)
 {
     for (char c : text)
@@ -13,10 +11,7 @@ bool IsAscii(QByteArrayView text)
     return true;
 }
 
-inline char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
+namespace {
 
 // Decodes one UTF-8 character at pos. Returns its length in bytes (0 when the bytes there are
 // not well-formed UTF-8) and stores the code point.

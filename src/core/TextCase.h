@@ -10,6 +10,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+// True when every byte is plain ASCII.
+bool IsAscii(QByteArrayView text);
+
+// c with A to Z made lower case; every other byte unchanged.
+inline char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
 // A form of the text in which two texts that differ only in letter case are equal.
 QByteArray FoldCase(const QByteArray& text);
 

@@ -30,12 +30,7 @@ QByteArray ZorvoToken(const QByteArray& name)
 
 QByteArray MultiLineValue(const TStringList& lines)
 {
-    qsizetype size = 0;
-    for (const QByteArray& line : lines) size += line.size() + 2;
-    QByteArray value;
-    value.reserve(size);
-    for (const QByteArray& line : lines) value.append(line).append("\r\n");
-    return value;
+    return JoinTextLines(lines);  // the same layout: every line ended by CR LF
 }
 
 namespace {
