@@ -10,12 +10,22 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 // Gives the moment used for "#PROJPUBLISHDATE#" and "#PROJPUBLISHTIME#"; the system clock when
 // empty. Tests install a fixed one.
 using TZorvoClock = std::function<QDateTime()>;
 QDateTime ZorvoNow(const TZorvoClock& clock);
+
+// Thrown when an expansion would produce more than its size limit allows (tags that expand to
+// copies of themselves or of each other grow without bound). The file being expanded is left as
+// it was; the caller reports the message and goes on with the next file.
+class EZorvoExpansionLimit : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString Message() const { return QString::fromUtf8(what()); }
+};
 
 // Settings file sections of the global tags: "GlobalZorvoTags" lists the names and
 // NAME + "_GlobalDefine" holds each text.
