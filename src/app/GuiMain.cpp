@@ -1,12 +1,15 @@
 #include "GuiMain.h"
 
 #include "core/AppFolders.h"
+#include "project/ProjectFeature.h"
 #include "workbench/AppIcons.h"
 #include "workbench/MainWindow.h"
+#include "workbench/WorkbenchHost.h"
 
 #include <QApplication>
 
-// Starts the toolkit, creates the main window and runs the event loop until the window closes.
+// Starts the toolkit, creates the main window, installs each feature into it and runs the event
+// loop until the window closes.
 int RunGui(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -19,6 +22,7 @@ int RunGui(int argc, char* argv[])
     options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
     options.Arguments = QApplication::arguments().mid(1);
     TfrmMain window(std::move(options));
+    InstallProjectFeature(window.Host());
     window.show();
     return QApplication::exec();
 }

@@ -9,14 +9,12 @@
 #include "project/ProjectLifecycle.h"
 #include "project/ProjectTree.h"
 #include "project/WizNewProject.h"
-#include "workbench/DocumentEditor.h"
-#include "workbench/MainWindow.h"
+#include "workbench/DocumentArea.h"
+#include "workbench/WorkbenchHost.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QTabWidget>
 
 #include <exception>
 
@@ -35,70 +33,66 @@ const QString SavedCaptionSuffix = QStringLiteral("] - .:Vellumo:.");
 
 } // namespace
 
-TProjectCommands::TProjectCommands(TfrmMain* window)
-    : QObject(window), m_window(window), m_tree(window->tvProject())
+TProjectCommands::TProjectCommands(TWorkbenchHost& host)
+    : QObject(&host), m_host(host), m_tree(new TProjectTree)
 {
     setObjectName(QStringLiteral("ProjectCommands"));
     m_runWizard = [](TfrmWizNewProject& wizard) { return wizard.exec(); };
+    m_host.SetSidePanelContent(QStringLiteral("tsProject"), m_tree);
 
-    const auto command = [this](const char* name, void (TProjectCommands::*handler)()) {
-        m_window->SetCommand(QLatin1String(name), [this, handler] { (this->*handler)(); });
+    const auto command = [this](TCommand name, void (TProjectCommands::*handler)()) {
+        m_host.SetCommand(name, [this, handler] { (this->*handler)(); });
     };
-    command("actProjNew", &TProjectCommands::actProjNewExecute);
-    command("actProjOpen", &TProjectCommands::actProjOpenExecute);
-    command("actProjSave", &TProjectCommands::actProjSaveExecute);
-    command("actProjClose", &TProjectCommands::actProjCloseExecute);
-    command("actProjAdd", &TProjectCommands::actProjAddExecute);
-    command("actProjDel", &TProjectCommands::actProjDelExecute);
-    command("actProjEdit", &TProjectCommands::actProjEditExecute);
-    command("actProjRemoveDuplicates", &TProjectCommands::actProjRemoveDuplicatesExecute);
-    command("actProjRemoveMissing", &TProjectCommands::actProjRemoveMissingExecute);
+    command(TCommand::actProjNew, &TProjectCommands::actProjNewExecute);
+    command(TCommand::actProjOpen, &TProjectCommands::actProjOpenExecute);
+    command(TCommand::actProjSave, &TProjectCommands::actProjSaveExecute);
+    command(TCommand::actProjClose, &TProjectCommands::actProjCloseExecute);
+    command(TCommand::actProjAdd, &TProjectCommands::actProjAddExecute);
+    command(TCommand::actProjDel, &TProjectCommands::actProjDelExecute);
+    command(TCommand::actProjEdit, &TProjectCommands::actProjEditExecute);
+    command(TCommand::actProjRemoveDuplicates, &TProjectCommands::actProjRemoveDuplicatesExecute);
+    command(TCommand::actProjRemoveMissing, &TProjectCommands::actProjRemoveMissingExecute);
 
-    m_window->SetProjectOpener([this](const QString& path) { OpenProject(path); });
-    m_window->SetCloseQuestions([this] { AskSaveBeforeClose(); });
-    m_window->SetFileDropHandler([this](const QStringList& files) {
-        for (const QString& file : files) AddFileToProject(file);
+    connect(&m_host, &TWorkbenchHost::OpenProjectRequested, this,
+            [this](const QString& path) { m_host.RunCommand([this, path] { OpenProject(path); }); });
+    connect(&m_host, &TWorkbenchHost::CloseQueried, this, [this](TCloseQuery* query) {
+        if (!query->Cancelled && !m_host.RunCommand([this] { AskSaveBeforeClose(); })) query->Cancelled = true;
+    });
+    connect(&m_host, &TWorkbenchHost::FilesDropped, this, [this](const QStringList& files) {
+        m_host.RunCommand([this, files] {
+            for (const QString& file : files) AddFileToProject(file);
+        });
     });
     connect(m_tree, &TProjectTree::FileNodeDoubleClicked, this,
-            [this] { m_window->RunCommand([this] { tvProjectDblClick(); }); });
+            [this] { m_host.RunCommand([this] { tvProjectDblClick(); }); });
 }
 
 void TProjectCommands::MakeProjectFolderCurrent() const
 {
-    const QString project = m_window->ProjectFile();
+    const QString project = m_host.ProjectFile();
     if (!project.isEmpty()) QDir::setCurrent(QFileInfo(project).absolutePath());
 }
 
 void TProjectCommands::AddFileToProject(const QString& path)
 {
     MakeProjectFolderCurrent();
-    const QString project = m_window->ProjectFile();
+    const QString project = m_host.ProjectFile();
     const QString stored = project.isEmpty() ? path : PathFromBytes(StoredPath(project, path));
     m_tree->AddFileNode(FileCategory(path), FileNamePart(path), stored);
-    if (m_window->LogEnabled()) m_window->AddToLog(path + AddedLine);
-    m_window->SetProjectModified(true);
-    m_window->ShowEditorView();
-}
-
-void TProjectCommands::CloseAllTabs()
-{
-    QTabWidget* tabs = m_window->pcMDI();
-    for (int i = tabs->count() - 1; i >= 0; --i) {
-        QWidget* page = tabs->widget(i);
-        tabs->removeTab(i);
-        delete page;
-    }
+    if (m_host.LogEnabled()) m_host.AddToLog(path + AddedLine);
+    m_host.SetProjectModified(true);
+    m_host.ShowEditorView();
 }
 
 void TProjectCommands::OpenProject(const QString& path)
 {
-    m_window->ShowEditorView();
+    m_host.ShowEditorView();
     // A relative path names a file from the folder current now, before the project's folder
     // becomes the current one.
     const QFileInfo file(QFileInfo(path).absoluteFilePath());
     QDir::setCurrent(file.absolutePath());
     if (!file.exists() || file.isDir()) {
-        m_window->Prompter().ShowMessage(FileNotFound + LineBreak + path);
+        m_host.Prompter().ShowMessage(FileNotFound + LineBreak + path);
         return;
     }
     // The project is held by its full path, so that it stays the same file whatever folder is
@@ -107,30 +101,26 @@ void TProjectCommands::OpenProject(const QString& path)
     const QString project = file.absoluteFilePath();
     const TProjectOpenData data = ReadProjectForOpen(project);
 
-    m_window->ShowEditorView();
-    m_window->SetProjectFile(project);
-    m_window->SetLastFile(project);
+    m_host.ShowEditorView();
+    m_host.SetProjectFile(project);
+    m_host.SetLastFile(project);
     m_tree->Clear();
-    CloseAllTabs();
+    m_host.Documents().CloseAll();
 
     // The adds log under the previous project's switch.
     for (const QByteArray& entry : data.Files) AddFileToProject(PathFromBytes(entry));
     for (const QByteArray& entry : data.Desktop.Entries)
-        m_window->OpenFileInTab(AbsoluteEntryPath(project, PathFromBytes(entry)));
-    QTabWidget* tabs = m_window->pcMDI();
-    if (data.Desktop.Current >= 0 && data.Desktop.Current < tabs->count()) tabs->setCurrentIndex(data.Desktop.Current);
+        m_host.Documents().OpenFile(AbsoluteEntryPath(project, PathFromBytes(entry)));
+    m_host.Documents().Activate(data.Desktop.Current);
 
-    QListWidget* log = m_window->lbReport();
-    for (const QByteArray& line : data.Log) log->addItem(QString::fromLocal8Bit(line));
-    if (log->count() > 0) {
-        log->setCurrentRow(log->count() - 1);
-        log->scrollToItem(log->currentItem());
-    }
-    m_window->SetLogEnabled(data.LogEnabled);
-    m_window->SetBrowserRoot(AddBackslash(data.SourceRoot));
-    if (m_window->LogEnabled()) m_window->AddToLog(project + LoadedLine);
-    m_window->DeleteTempFiles();
-    m_window->SetProjectModified(false);
+    QStringList log = m_host.LogLines();
+    for (const QByteArray& line : data.Log) log.append(QString::fromLocal8Bit(line));
+    m_host.SetLogLines(log);
+    m_host.SetLogEnabled(data.LogEnabled);
+    m_host.SetBrowserRoot(AddBackslash(data.SourceRoot));
+    if (m_host.LogEnabled()) m_host.AddToLog(project + LoadedLine);
+    m_host.SetProjectModified(false);
+    m_host.AnnounceProjectOpened(project);
     // Last, once the project is open: a settings file that cannot be written must not leave the
     // path naming one project while the tree and the tabs still hold another.
     AddToRecentReported(project);
@@ -143,30 +133,22 @@ void TProjectCommands::SaveProject(const QString& path)
 
     TProjectSaveData save;
     for (const TMyTreeNode* node : m_tree->FileNodes()) save.Files.append(PathBytes(node->FilePath()));
-    m_window->SetLastFile(m_window->ProjectFile());
-    save.Modified = ShortDateText(m_window->Now());
-    QTabWidget* tabs = m_window->pcMDI();
-    save.Current = tabs->currentIndex();
-    QStringList documents;
-    for (int i = 0; i < tabs->count(); ++i) {
-        const TDocumentEditor* editor = DocumentEditorOf(tabs->widget(i));
-        documents.append(editor ? editor->FileName() : QString());
-    }
-    save.Desktop = DesktopEntries(m_window->ProjectFile(), documents);
-    save.WriteLog = m_window->LogEnabled();
-    if (save.WriteLog) {
-        const QListWidget* log = m_window->lbReport();
-        for (int i = 0; i < log->count(); ++i) save.Log.append(log->item(i)->text().toLocal8Bit());
-    }
-    m_window->SetLogEnabled(m_window->LogEnabled());
+    m_host.SetLastFile(m_host.ProjectFile());
+    save.Modified = ShortDateText(m_host.Now());
+    save.Current = m_host.Documents().CurrentIndex();
+    save.Desktop = DesktopEntries(m_host.ProjectFile(), m_host.Documents().FileNames());
+    save.WriteLog = m_host.LogEnabled();
+    if (save.WriteLog)
+        for (const QString& line : m_host.LogLines()) save.Log.append(line.toLocal8Bit());
+    m_host.SetLogEnabled(m_host.LogEnabled());
     WriteProjectSave(path, save);
 
-    m_window->SetProjectFile(path);
-    m_window->setWindowTitle(QLatin1Char('[') + FileNamePart(path) + SavedCaptionSuffix);
-    m_window->AddToLog(path + SavedLine);
-    m_window->DeleteTempFiles();
-    m_window->SetProjectModified(false);
-    m_window->ShowEditorView();
+    m_host.SetProjectFile(path);
+    m_host.Window()->setWindowTitle(QLatin1Char('[') + FileNamePart(path) + SavedCaptionSuffix);
+    m_host.AddToLog(path + SavedLine);
+    m_host.SetProjectModified(false);
+    m_host.AnnounceProjectSaved(path);
+    m_host.ShowEditorView();
     // The project file is written: the recent-projects list comes after, so that its failure
     // cannot leave a saved project marked as modified.
     AddToRecentReported(path);
@@ -179,9 +161,9 @@ void TProjectCommands::AddToRecentReported(const QString& project)
     // the commands that go on after an open or a save (the questions before close, publishing)
     // go on.
     try {
-        AddToRecent(m_window->Profile().SettingsFile, project);
+        AddToRecent(m_host.Profile().SettingsFile, project);
     } catch (const EInOutError& error) {
-        m_window->Prompter().ShowError(error.Message());
+        m_host.Prompter().ShowError(error.Message());
     }
 }
 
@@ -197,14 +179,14 @@ void TProjectCommands::AskSaveBeforeClose()
             if (!failure) failure = std::current_exception();
         }
     };
-    TPrompter& prompter = m_window->Prompter();
-    if (!m_window->ProjectFile().isEmpty() && m_window->ProjectModified()) {
+    TPrompter& prompter = m_host.Prompter();
+    if (!m_host.ProjectFile().isEmpty() && m_host.ProjectModified()) {
         if (prompter.AskQuestion(ProjectModifiedQuestion) == TModalResult::Yes)
-            attempt([this] { SaveProject(m_window->ProjectFile()); });
+            attempt([this] { SaveProject(m_host.ProjectFile()); });
     }
-    QTabWidget* tabs = m_window->pcMDI();
-    for (int i = 0; i < tabs->count(); ++i) {
-        TDocumentEditor* editor = DocumentEditorOf(tabs->widget(i));
+    const TDocumentArea& documents = m_host.Documents();
+    for (int i = 0; i < documents.Count(); ++i) {
+        TDocumentEditor* editor = documents.Editor(i);
         if (!editor || editor->Kind() == tkImage || !editor->Modified()) continue;
         if (prompter.AskQuestion(editor->FileName() + LineBreak + DocumentModifiedQuestion) == TModalResult::Yes)
             attempt([editor] { editor->SaveFile(editor->FileName()); });
@@ -215,50 +197,50 @@ void TProjectCommands::AskSaveBeforeClose()
 void TProjectCommands::actProjNewExecute()
 {
     AskSaveBeforeClose();
-    m_window->ShowEditorView();
-    TfrmWizNewProject wizard(m_window->Prompter(), [this] { return m_window->Now(); }, m_window);
-    wizard.deCreationDate()->setDate(m_window->Now().date());
+    m_host.ShowEditorView();
+    TfrmWizNewProject wizard(m_host.Prompter(), [this] { return m_host.Now(); }, m_host.Window());
+    wizard.deCreationDate()->setDate(m_host.Now().date());
     if (m_runWizard(wizard) == QDialog::Accepted) {
-        m_window->ShowEditorView();
+        m_host.ShowEditorView();
         OpenProject(wizard.FileName());
     }
 }
 
 void TProjectCommands::actProjOpenExecute()
 {
-    const QString folder = ProjectFolder(m_window->ProjectFile());
+    const QString folder = ProjectFolder(m_host.ProjectFile());
     const QString chosen =
-        m_window->Prompter().OpenFileName(ProjectDialogs::LoadProjectTitle, folder,
+        m_host.Prompter().OpenFileName(ProjectDialogs::LoadProjectTitle, folder,
                                           ProjectDialogs::QtFilter(ProjectDialogs::LoadProjectFilter),
                                           ProjectDialogs::LoadProjectExtension);
     if (chosen.isEmpty()) return;
     AskSaveBeforeClose();
-    m_window->ShowEditorView();
+    m_host.ShowEditorView();
     OpenProject(chosen);
-    m_window->ShowEditorView();
+    m_host.ShowEditorView();
 }
 
 void TProjectCommands::actProjSaveExecute()
 {
-    m_window->ShowEditorView();
-    if (!m_window->ProjectFile().isEmpty()) SaveProject(m_window->ProjectFile());
+    m_host.ShowEditorView();
+    if (!m_host.ProjectFile().isEmpty()) SaveProject(m_host.ProjectFile());
 }
 
 void TProjectCommands::actProjCloseExecute()
 {
     AskSaveBeforeClose();
-    m_window->ShowEditorView();
+    m_host.ShowEditorView();
     actProjNewExecute();
 }
 
 void TProjectCommands::actProjAddExecute()
 {
-    if (m_window->ProjectFile().isEmpty()) return;
+    if (m_host.ProjectFile().isEmpty()) return;
     const QStringList files =
-        m_window->Prompter().OpenFileNames(ProjectDialogs::AddFilesTitle, ProjectFolder(m_window->ProjectFile()),
+        m_host.Prompter().OpenFileNames(ProjectDialogs::AddFilesTitle, ProjectFolder(m_host.ProjectFile()),
                                            ProjectDialogs::QtFilter(ProjectDialogs::AddFilesFilter), true);
     if (files.isEmpty()) return;
-    m_window->ShowEditorView();
+    m_host.ShowEditorView();
     for (const QString& file : files) AddFileToProject(file);
 }
 
@@ -266,18 +248,18 @@ void TProjectCommands::actProjDelExecute()
 {
     TMyTreeNode* node = m_tree->SelectedNode();
     if (!node) return;
-    m_window->ShowEditorView();
+    m_host.ShowEditorView();
     if (node->IsCategory()) return;
-    m_window->AddToLog(node->FilePath() + RemovedLine);
+    m_host.AddToLog(node->FilePath() + RemovedLine);
     m_tree->DeleteFileNode(node);
-    m_window->SetProjectModified(true);
+    m_host.SetProjectModified(true);
 }
 
 void TProjectCommands::actProjEditExecute()
 {
-    m_window->ShowEditorView();
+    m_host.ShowEditorView();
     OpenNode(m_tree->SelectedNode());
-    m_window->SetProjectModified(true);
+    m_host.SetProjectModified(true);
 }
 
 void TProjectCommands::tvProjectDblClick()
@@ -290,7 +272,7 @@ void TProjectCommands::OpenNode(TMyTreeNode* node)
     if (!node || node->IsCategory()) return;
     // The stored path may be relative, written with "\": the tab gets the file's full path.
     MakeProjectFolderCurrent();
-    m_window->OpenFileInTab(AbsoluteEntryPath(m_window->ProjectFile(), node->FilePath()));
+    m_host.Documents().OpenFile(AbsoluteEntryPath(m_host.ProjectFile(), node->FilePath()));
 }
 
 void TProjectCommands::actProjRemoveDuplicatesExecute()
@@ -299,7 +281,7 @@ void TProjectCommands::actProjRemoveDuplicatesExecute()
     const QList<TMyTreeNode*> nodes = m_tree->FileNodes();
     QStringList paths;
     for (const TMyTreeNode* node : nodes) paths.append(node->FilePath());
-    for (const qsizetype index : DuplicateEntries(m_window->ProjectFile(), paths)) m_tree->DeleteFileNode(nodes[index]);
+    for (const qsizetype index : DuplicateEntries(m_host.ProjectFile(), paths)) m_tree->DeleteFileNode(nodes[index]);
 }
 
 void TProjectCommands::actProjRemoveMissingExecute()
@@ -308,5 +290,5 @@ void TProjectCommands::actProjRemoveMissingExecute()
     const QList<TMyTreeNode*> nodes = m_tree->FileNodes();
     QStringList paths;
     for (const TMyTreeNode* node : nodes) paths.append(node->FilePath());
-    for (const qsizetype index : MissingEntries(m_window->ProjectFile(), paths)) m_tree->DeleteFileNode(nodes[index]);
+    for (const qsizetype index : MissingEntries(m_host.ProjectFile(), paths)) m_tree->DeleteFileNode(nodes[index]);
 }

@@ -1,16 +1,16 @@
 #pragma once
-// The project commands of the main window: opening, saving and the save-before-close questions,
-// adding files to the tree, the new, open, save, close, add, delete, edit and clean-up commands,
-// and the double-click on the tree. The window owns the open project's state (path, modified
-// flag, log switch, tree, tabs, log lines); these commands change it and read and write the
-// project file through ProjectLifecycle.
+// The project commands: opening, saving and the save-before-close questions, adding files to the
+// tree, the new, open, save, close, add, delete, edit and clean-up commands, and the double-click
+// on the tree. The workbench host holds the open project's state (path, modified flag, log
+// switch, tabs, log lines); these commands change it through the host and read and write the
+// project file through ProjectLifecycle. The project tree is theirs, in the side panel.
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-class TfrmMain;
+class TWorkbenchHost;
 class TfrmWizNewProject;
 class TMyTreeNode;
 class TProjectTree;
@@ -18,8 +18,8 @@ class TProjectTree;
 class TProjectCommands : public QObject {
     Q_OBJECT
 public:
-    // Plugs the commands into window (which also owns this object).
-    explicit TProjectCommands(TfrmMain* window);
+    // Plugs the commands and the project tree into host (which also owns this object).
+    explicit TProjectCommands(TWorkbenchHost& host);
 
     TProjectTree* Tree() const { return m_tree; }
 
@@ -55,12 +55,11 @@ public:
 private:
     void MakeProjectFolderCurrent() const;
     void OpenNode(TMyTreeNode* node);
-    void CloseAllTabs();
     // Puts project at the top of the recent-projects list; a settings file that cannot be
     // written is reported through the prompter, not thrown.
     void AddToRecentReported(const QString& project);
 
-    TfrmMain* m_window;
+    TWorkbenchHost& m_host;
     TProjectTree* m_tree;
     TWizardRunner m_runWizard;
 };

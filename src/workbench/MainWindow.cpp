@@ -1,11 +1,11 @@
 #include "workbench/MainWindow.h"
 
 #include "core/IniFile.h"
-#include "core/Platform.h"
-#include "project/ProjectCommands.h"
 #include "workbench/ActionTable.h"
 #include "workbench/AppIcons.h"
+#include "workbench/DocumentArea.h"
 #include "workbench/HelpViewer.h"
+#include "workbench/WorkbenchHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,36 +33,11 @@ const QString ProjectExtension = QStringLiteral(".VELLUMO");
 // The program's line break inside messages: LF CR.
 const QString LineBreak = QStringLiteral("\n\r");
 
-// Commands that work on documents or on the project put the editor view in front first; the
-// edit, view, help and application commands leave the view as it is. Some project commands
-// switch at their own moment instead: open, add and delete only once there is something to do
-// (a project chosen, files chosen, a tree node selected); new and close after the
-// save-before-close questions, which are asked over the view the user was looking at.
-bool SwitchesToEditor(const QString& name)
-{
-    static const QStringList names = {
-        QStringLiteral("actFileNew"), QStringLiteral("actFIleOpen"), QStringLiteral("actFileSave"),
-        QStringLiteral("actFileSaveAs"), QStringLiteral("actFileSaveAll"), QStringLiteral("actFileClose"),
-        QStringLiteral("actFileCloseAll"), QStringLiteral("actFileSaveAsTemplate"),
-        QStringLiteral("actToolsZorvoTags")};
-    static const QStringList switchOnTheirOwn = {
-        QStringLiteral("actProjOpen"), QStringLiteral("actProjAdd"), QStringLiteral("actProjDel"),
-        QStringLiteral("actProjNew"), QStringLiteral("actProjClose")};
-    return names.contains(name) ||
-           (name.startsWith(QLatin1String("actProj")) && !switchOnTheirOwn.contains(name));
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
-    : QMainWindow(parent),
-      m_programFolder(options.ProgramFolder),
-      m_arguments(options.Arguments),
-      m_prompter(std::move(options.Prompter)),
-      m_clock(std::move(options.Clock))
+    : QMainWindow(parent), m_programFolder(options.ProgramFolder), m_arguments(options.Arguments)
 {
-    if (!m_prompter) m_prompter = std::make_shared<TDialogPrompter>([this] { return this; });
-    if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
     if (!m_programFolder.isEmpty() && !m_programFolder.endsWith(QLatin1Char('/')) &&
         !m_programFolder.endsWith(QDir::separator()))
         m_programFolder += QDir::separator();
@@ -71,11 +46,15 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     setWindowTitle(DesignCaption);
     setWindowIcon(VellumoIcon());
     setAcceptDrops(true);
+    setMinimumSize(MinimumWidth, MinimumHeight);
     resize(1024, 720);
 
-    m_actions = CreateMainActions(this);
-    addActions(m_actions.values());
     BuildViews();
+    std::shared_ptr<TPrompter> prompter = std::move(options.Prompter);
+    if (!prompter) prompter = std::make_shared<TDialogPrompter>([this] { return this; });
+    m_host = new TWorkbenchHost({this, m_nbMain, m_pcTools, m_pcMDI, m_pnlOutput, m_lbReport}, std::move(prompter),
+                                std::move(options.Clock), this);
+    for (const TActionEntry& entry : MainActionTable()) addAction(Action(entry.Id));
     BuildMenus();
     BuildToolBar();
     BuildRibbon();
@@ -90,17 +69,17 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     // Creation, in order: the temporary file list starts empty; the welcome page is shown; the
     // data folder is located (and seeded on the first start); the start settings are read and
     // the stored position applied.
-    m_tempFiles.clear();
+    m_host->DeleteTempFiles();
     ShowViewerPage(HelpFolder() + QStringLiteral("welcome.html"));
-    m_profile = LocateAndSeed(m_programFolder);
-    RunCommand([this] {
-        const TStartSettings start = ReadStartSettings(m_profile.SettingsFile);
+    m_host->SetProfile(LocateAndSeed(m_programFolder));
+    m_host->RunCommand([this] {
+        const TStartSettings start = ReadStartSettings(m_host->Profile().SettingsFile);
         m_options = start.Options;
+        m_host->SetLastFile(m_options.LastFile);
         move(start.Left, start.Top);
         m_normalPos = QPoint(start.Left, start.Top);
     });
     m_firstShow = true;
-    m_projectCommands = new TProjectCommands(this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -110,70 +89,24 @@ QString TfrmMain::HelpFolder() const
     return m_programFolder + QStringLiteral("Help") + QDir::separator();
 }
 
-QDateTime TfrmMain::Now() const { return m_clock(); }
+QAction* TfrmMain::Action(TCommand command) const { return m_host->Action(command); }
 
-QAction* TfrmMain::Action(const QString& name) const { return m_actions.value(name); }
-
-QStringList TfrmMain::ActionNames() const
-{
-    QStringList names;
-    for (const TActionEntry& entry : MainActionTable()) names.append(QString::fromLatin1(entry.Name));
-    return names;
-}
-
-QMenu* TfrmMain::PopupMenu(const QString& name) const { return m_popups.value(name); }
-
-void TfrmMain::SetCommand(const QString& actionName, std::function<void()> handler)
-{
-    Q_ASSERT(m_actions.contains(actionName));
-    m_commands.insert(actionName, std::move(handler));
-}
-
-bool TfrmMain::RunCommand(const std::function<void()>& body)
-{
-    try {
-        body();
-        return true;
-    } catch (const EInOutError& error) {
-        m_prompter->ShowError(error.Message());
-    } catch (const std::exception& error) {
-        m_prompter->ShowError(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
-}
+QMenu* TfrmMain::PopupMenu(const QString& name) const { return m_host->PopupMenu(name); }
 
 void TfrmMain::ConnectActions()
 {
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const QString name = it.key();
-        connect(it.value(), &QAction::triggered, this, [this, name] { DispatchCommand(name); });
-    }
-
-    QAction* help = Action(QStringLiteral("actViewerHelp"));
-    QAction* main = Action(QStringLiteral("actViewerMain"));
+    QAction* help = Action(TCommand::actViewerHelp);
+    QAction* main = Action(TCommand::actViewerMain);
     help->setCheckable(true);
     main->setCheckable(true);
-    SetCommand(help->objectName(), [this, help] { ViewerCommand(help->data().toInt()); });
-    SetCommand(main->objectName(), [this, main] { ViewerCommand(main->data().toInt()); });
-    SetCommand(QStringLiteral("actHelpContents"),
-               [this] { ShowViewerPage(HelpFolder() + QStringLiteral("index.html")); });
-    SetCommand(QStringLiteral("actFileExit"), [this] { close(); });
+    m_host->SetCommand(TCommand::actViewerHelp, [this, help] { ViewerCommand(help->data().toInt()); });
+    m_host->SetCommand(TCommand::actViewerMain, [this, main] { ViewerCommand(main->data().toInt()); });
+    m_host->SetCommand(TCommand::actHelpContents,
+                       [this] { ShowViewerPage(HelpFolder() + QStringLiteral("index.html")); });
+    m_host->SetCommand(TCommand::actFileExit, [this] { close(); });
     // The settings command is kept for its key and hint but offers nothing yet.
-    Action(QStringLiteral("actFileSettings"))->setVisible(false);
-
-    connect(m_pcTools, &QTabWidget::currentChanged, this, [this] { RefreshLibrary(); });
-    connect(m_pcMDI, &QTabWidget::currentChanged, this, [this](int index) {
-        // The active tab is part of the desktop stored with the project.
-        if (index >= 0) m_projectModified = true;
-    });
+    Action(TCommand::actFileSettings)->setVisible(false);
     connect(PopupMenu(QStringLiteral("popMRU")), &QMenu::aboutToShow, this, &TfrmMain::popMRUPopup);
-}
-
-void TfrmMain::DispatchCommand(const QString& name)
-{
-    if (SwitchesToEditor(name)) ShowEditorView();
-    const auto handler = m_commands.constFind(name);
-    if (handler != m_commands.constEnd() && *handler) RunCommand(*handler);
 }
 
 void TfrmMain::ViewerCommand(int page)
@@ -183,33 +116,21 @@ void TfrmMain::ViewerCommand(int page)
         return;
     }
     m_nbMain->setCurrentIndex(page);
-    SyncViewerChecks();
-}
-
-void TfrmMain::ShowEditorView()
-{
-    m_nbMain->setCurrentIndex(PageMain);
-    SyncViewerChecks();
-}
-
-void TfrmMain::SyncViewerChecks()
-{
-    Action(QStringLiteral("actViewerHelp"))->setChecked(m_nbMain->currentIndex() == PageIntro);
-    Action(QStringLiteral("actViewerMain"))->setChecked(m_nbMain->currentIndex() == PageMain);
+    m_host->SyncViewerChecks();
 }
 
 void TfrmMain::ShowViewerPage(const QString& path)
 {
     m_nbMain->setCurrentIndex(PageIntro);
-    SyncViewerChecks();
+    m_host->SyncViewerChecks();
     if (!QFileInfo::exists(path)) {
-        m_prompter->ShowMessage(QStringLiteral("Missing ") + path + LineBreak +
+        m_host->Prompter().ShowMessage(QStringLiteral("Missing ") + path + LineBreak +
                                 QStringLiteral("For Loading into HTML Viewer"));
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompter->ShowMessage(QStringLiteral("Unable to open HTML File") + LineBreak +
+        m_host->Prompter().ShowMessage(QStringLiteral("Unable to open HTML File") + LineBreak +
                                 QFileInfo(path).fileName());
         return;
     }
@@ -217,63 +138,13 @@ void TfrmMain::ShowViewerPage(const QString& path)
     m_viewer->ShowPage(path, QString::fromUtf8(file.readAll()));
 }
 
-void TfrmMain::SetLogEnabled(bool enabled)
-{
-    m_logEnabled = enabled;
-    m_pnlOutput->setVisible(enabled);
-}
-
-void TfrmMain::AddToLog(const QString& text)
-{
-    if (m_logEnabled) {
-        const QDateTime now = Now();
-        const QLocale locale = QLocale::system();
-        const QString line = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                             locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(" - ") + text;
-        m_lbReport->addItem(line);
-        m_lbReport->setCurrentRow(m_lbReport->count() - 1);
-        m_lbReport->scrollToItem(m_lbReport->currentItem());
-    }
-    m_pnlOutput->setVisible(m_logEnabled);
-}
-
-void TfrmMain::RegisterTempFile(const QString& path)
-{
-    if (!QFileInfo::exists(path)) return;
-    for (const QString& known : std::as_const(m_tempFiles))
-        if (SamePath(known, path)) return;
-    m_tempFiles.append(path);
-}
-
-void TfrmMain::DeleteTempFiles()
-{
-    for (const QString& path : std::as_const(m_tempFiles))
-        if (QFileInfo::exists(path)) QFile::remove(path);
-    m_tempFiles.clear();
-}
-
-void TfrmMain::RefreshLibrary()
-{
-    if (m_refreshLibrary) RunCommand(m_refreshLibrary);
-}
-
-void TfrmMain::OpenProjectFile(const QString& path)
-{
-    ShowEditorView();
-    if (m_openProject) RunCommand([this, path] { m_openProject(path); });
-}
-
-void TfrmMain::OpenFileInTab(const QString& path)
-{
-    if (m_openFileInTab) m_openFileInTab(path);
-}
-
 void TfrmMain::tmrUpdateTimer()
 {
     QString title;
-    if (!m_projectFile.isEmpty()) {
-        const QString name = QFileInfo(m_projectFile).fileName();
-        title = QLatin1Char('[') + name + (m_projectModified ? QStringLiteral("] : Modified : ")
+    const QString project = m_host->ProjectFile();
+    if (!project.isEmpty()) {
+        const QString name = QFileInfo(project).fileName();
+        title = QLatin1Char('[') + name + (m_host->ProjectModified() ? QStringLiteral("] : Modified : ")
                                                              : QStringLiteral("] : "));
         m_applicationTitle = name;
     } else {
@@ -289,16 +160,16 @@ void TfrmMain::popMRUPopup()
     QMenu* menu = PopupMenu(QStringLiteral("popMRU"));
     menu->clear();
     QStringList projects;
-    RunCommand([&] { projects = ReadRecentProjects(m_profile.SettingsFile); });
+    m_host->RunCommand([&] { projects = ReadRecentProjects(m_host->Profile().SettingsFile); });
     for (const QString& project : std::as_const(projects)) {
         QAction* item = menu->addAction(QFileInfo(project).fileName());
         item->setToolTip(project);
         item->setStatusTip(project);
         connect(item, &QAction::triggered, this, [this, project] {
-            // The open project's changes are offered for saving first; whatever the answers, the
-            // project opens, unless a save that was asked for failed.
-            if (m_closeQuestions && !RunCommand(m_closeQuestions)) return;
-            OpenProjectFile(project);
+            // The open project's changes are offered for saving first; the project opens unless
+            // the user cancelled or a save that was asked for failed.
+            if (!m_host->QueryClose()) return;
+            m_host->RequestOpenProject(project);
         });
     }
 }
@@ -322,7 +193,7 @@ void TfrmMain::FirstShow()
     current.Width = width();
     current.Height = height();
     TWindowState restored = current;
-    RunCommand([&] { restored = RestoreWindowState(m_profile.SettingsFile, current); });
+    m_host->RunCommand([&] { restored = RestoreWindowState(m_host->Profile().SettingsFile, current); });
     if (restored.Show == TWindowShow::Maximized) {
         setWindowState(Qt::WindowMaximized);
     } else {
@@ -336,10 +207,10 @@ void TfrmMain::FirstShow()
         const int dot = name.lastIndexOf(QLatin1Char('.'));
         const QString extension = dot < 0 ? QString() : name.mid(dot);
         if (extension.toUpper() == ProjectExtension) {
-            OpenProjectFile(path);
+            m_host->RequestOpenProject(path);
         } else {
-            ShowEditorView();
-            if (m_openFileInTab) RunCommand([this, path] { m_openFileInTab(path); });
+            m_host->ShowEditorView();
+            m_host->RunCommand([this, path] { m_host->Documents().OpenFile(path); });
         }
     }
     m_pcTools->setCurrentIndex(0);
@@ -396,14 +267,15 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::ShutDown()
 {
-    // The save-before-close questions offer Yes and No only. A save the user asked for that
-    // fails ends the shut-down there: its error has been shown, and the window stays open with
-    // the unsaved work (temporary files, settings and all) so that it can be saved elsewhere.
-    if (m_closeQuestions && !RunCommand(m_closeQuestions)) return false;
-    DeleteTempFiles();
+    // The save questions come first. Cancel ends the shut-down there, and so does a save the user
+    // asked for that fails (its error has been shown): the window stays open with the unsaved
+    // work (temporary files, settings and all).
+    if (!m_host->QueryClose()) return false;
+    m_host->DeleteTempFiles();
     const TWindowState state = CurrentWindowState();
-    RunCommand([&] { WriteSettings(m_profile.SettingsFile, m_options, state); });
-    emit ShutDownDone();
+    m_options.LastFile = m_host->LastFile();
+    m_host->RunCommand([&] { WriteSettings(m_host->Profile().SettingsFile, m_options, state); });
+    emit m_host->ShuttingDown();
     return true;
 }
 
@@ -419,9 +291,9 @@ void TfrmMain::dropEvent(QDropEvent* event)
         if (url.isLocalFile()) files.append(url.toLocalFile());
     if (files.isEmpty()) return;
     event->acceptProposedAction();
-    if (m_projectFile.isEmpty()) {
-        m_prompter->ShowMessage(QStringLiteral("Please create a project first!"));
+    if (m_host->ProjectFile().isEmpty()) {
+        m_host->Prompter().ShowMessage(QStringLiteral("Please create a project first!"));
         return;
     }
-    if (m_addDroppedFiles) RunCommand([this, files] { m_addDroppedFiles(files); });
+    emit m_host->FilesDropped(files);
 }

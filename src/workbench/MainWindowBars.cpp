@@ -1,11 +1,11 @@
 // The main window's layout: views, side panel, document area and log pane, and the places that
 // show the commands (main menu, pop-up menus, tool bar, ribbon).
 
-#include "project/ProjectTree.h"
 #include "workbench/AppIcons.h"
 #include "workbench/HelpViewer.h"
 #include "workbench/MainWindow.h"
 #include "workbench/RibbonBar.h"
+#include "workbench/WorkbenchHost.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -40,6 +40,27 @@ QVBoxLayout* TightColumn(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+// One entry of a menu: a command or a separator.
+struct TSeparator {};
+constexpr TSeparator Sep;
+struct TMenuEntry {
+    TMenuEntry(TCommand command) : Command(command) {}
+    TMenuEntry(TSeparator) : IsSeparator(true) {}
+    TCommand Command = TCommand::actFileNew;
+    bool IsSeparator = false;
+};
+
+void FillMenu(QMenu* menu, const TWorkbenchHost& host, const QList<TMenuEntry>& entries)
+{
+    menu->setToolTipsVisible(true);
+    for (const TMenuEntry& entry : entries) {
+        if (entry.IsSeparator)
+            menu->addSeparator();
+        else
+            menu->addAction(host.Action(entry.Command));
+    }
 }
 
 } // namespace
@@ -80,24 +101,19 @@ void TfrmMain::BuildViews()
     m_pcTools->setObjectName(QStringLiteral("pcTools"));
     m_pcTools->setDocumentMode(true);
     m_pcTools->setIconSize(QSize(22, 22));
-    auto addToolTab = [this](const QString& name, const QString& icon, const QString& hint, QWidget* content) {
+    // The side panel's slots, filled by the features: the project tree, the templates, the
+    // snippets and the file browser (hidden until it has something to show).
+    auto addToolTab = [this](const QString& name, const QString& icon, const QString& hint) {
         auto* page = NamedWidget(name, m_pcTools);
-        TightColumn(page)->addWidget(content);
+        TightColumn(page);
         const int index = m_pcTools->addTab(page, QIcon::fromTheme(icon), QString());
         m_pcTools->setTabToolTip(index, hint);
         return index;
     };
-    m_tvProject = new TProjectTree;
-    m_lvTemplates = new QListWidget;
-    m_lvTemplates->setObjectName(QStringLiteral("lvTemplates"));
-    m_lvSnips = new QListWidget;
-    m_lvSnips->setObjectName(QStringLiteral("lvSnips"));
-    auto* browser = NamedWidget(QStringLiteral("pnlBrowser"), nullptr);
-    addToolTab(QStringLiteral("tsProject"), QStringLiteral("project-development"), tr("Project"), m_tvProject);
-    addToolTab(QStringLiteral("tsTemplates"), QStringLiteral("document-new-from-template"), tr("Templates"),
-               m_lvTemplates);
-    addToolTab(QStringLiteral("tsSnips"), QStringLiteral("code-context"), tr("Snippets"), m_lvSnips);
-    const int browserTab = addToolTab(QStringLiteral("tsBrowser"), QStringLiteral("folder"), tr("Files"), browser);
+    addToolTab(QStringLiteral("tsProject"), QStringLiteral("project-development"), tr("Project"));
+    addToolTab(QStringLiteral("tsTemplates"), QStringLiteral("document-new-from-template"), tr("Templates"));
+    addToolTab(QStringLiteral("tsSnips"), QStringLiteral("code-context"), tr("Snippets"));
+    const int browserTab = addToolTab(QStringLiteral("tsBrowser"), QStringLiteral("folder"), tr("Files"));
     m_pcTools->setTabVisible(browserTab, false);
 
     auto* documents = NamedWidget(QStringLiteral("pnlDocuments"), m_splitter);
@@ -148,80 +164,64 @@ void TfrmMain::BuildViews()
     m_nbMain->setCurrentIndex(PageIntro);
 }
 
-void TfrmMain::FillMenu(QMenu* menu, const QStringList& entries)
-{
-    menu->setToolTipsVisible(true);
-    for (const QString& entry : entries) {
-        if (entry == QLatin1String("-"))
-            menu->addSeparator();
-        else
-            menu->addAction(Action(entry));
-    }
-}
-
-QMenu* TfrmMain::NewPopup(const QString& name, const QStringList& entries)
-{
-    auto* menu = new QMenu(this);
-    menu->setObjectName(name);
-    FillMenu(menu, entries);
-    m_popups.insert(name, menu);
-    return menu;
-}
-
 void TfrmMain::BuildMenus()
 {
-    const auto sub = [this](const QString& name, const QString& title, const QStringList& entries) {
+    const auto sub = [this](const QString& name, const QString& title, const QList<TMenuEntry>& entries) {
         QMenu* menu = menuBar()->addMenu(title);
         menu->setObjectName(name);
-        FillMenu(menu, entries);
+        FillMenu(menu, *m_host, entries);
         return menu;
     };
+    const auto popup = [this](const QString& name, const QList<TMenuEntry>& entries) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(name);
+        FillMenu(menu, *m_host, entries);
+        m_host->AddPopupMenu(name, menu);
+    };
     sub(QStringLiteral("mnuFile"), QStringLiteral("&File"),
-        {"actProjNew", "-", "actProjOpen", "-", "actProjSave", "-", "actProjProp", "-", "actProjClose", "-",
-         "actFileExit"});
+        {TCommand::actProjNew, Sep, TCommand::actProjOpen, Sep, TCommand::actProjSave, Sep, TCommand::actProjProp, Sep, TCommand::actProjClose, Sep, TCommand::actFileExit});
     sub(QStringLiteral("mnuEdit"), QStringLiteral("Edit"),
-        {"actEditCut", "actEditCopy", "actEditPaste", "-", "actEditFind", "actEditReplace"});
+        {TCommand::actEditCut, TCommand::actEditCopy, TCommand::actEditPaste, Sep, TCommand::actEditFind, TCommand::actEditReplace});
     QMenu* content = sub(QStringLiteral("mnuContent"), QStringLiteral("&Content"), {});
     // The "New" submenu shows Ctrl+N beside it, the key of its neighbour command New File.
     QMenu* newMenu = content->addMenu(QStringLiteral("&New\tCtrl+N"));
     newMenu->setObjectName(QStringLiteral("mnuContentNew"));
-    FillMenu(newMenu, {"actProjNewSource", "actProjNewScriptFile"});
-    FillMenu(content, {"-", "actFIleOpen", "-", "actFileSave", "actFileSaveAs", "actFileSaveAll", "-", "actProjAdd",
-                       "actProjEdit", "actProjDel", "-", "actProjRemoveDuplicates", "actProjRemoveMissing"});
-    sub(QStringLiteral("mnuTools"), QStringLiteral("&Tools"), {"actToolsClearLog", "actProjRemoveMissing"});
-    sub(QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {"actHelpContents", "-", "actHelpAbout"});
+    FillMenu(newMenu, *m_host, {TCommand::actProjNewSource, TCommand::actProjNewScriptFile});
+    FillMenu(content, *m_host, {Sep, TCommand::actFIleOpen, Sep, TCommand::actFileSave, TCommand::actFileSaveAs, TCommand::actFileSaveAll, Sep, TCommand::actProjAdd, TCommand::actProjEdit, TCommand::actProjDel, Sep, TCommand::actProjRemoveDuplicates, TCommand::actProjRemoveMissing});
+    sub(QStringLiteral("mnuTools"), QStringLiteral("&Tools"), {TCommand::actToolsClearLog, TCommand::actProjRemoveMissing});
+    sub(QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {TCommand::actHelpContents, Sep, TCommand::actHelpAbout});
 
-    NewPopup(QStringLiteral("popSave"),
-             {"actFileSave", "-", "actFileSaveAs", "-", "actFileSaveAll", "-", "actFileSaveAsTemplate"});
-    NewPopup(QStringLiteral("popNew"), {"actProjNew", "-", "actProjNewSource"});
-    NewPopup(QStringLiteral("popNewFile"), {"actProjNewSource", "-", "actProjNewScriptFile"});
-    NewPopup(QStringLiteral("popClose"), {"actFileClose", "actFileCloseAll"});
-    NewPopup(QStringLiteral("popMRU"), {});
+    popup(QStringLiteral("popSave"),
+             {TCommand::actFileSave, Sep, TCommand::actFileSaveAs, Sep, TCommand::actFileSaveAll, Sep, TCommand::actFileSaveAsTemplate});
+    popup(QStringLiteral("popNew"), {TCommand::actProjNew, Sep, TCommand::actProjNewSource});
+    popup(QStringLiteral("popNewFile"), {TCommand::actProjNewSource, Sep, TCommand::actProjNewScriptFile});
+    popup(QStringLiteral("popClose"), {TCommand::actFileClose, TCommand::actFileCloseAll});
+    popup(QStringLiteral("popMRU"), {});
 }
 
 void TfrmMain::BuildToolBar()
 {
-    const auto dropDown = [this](const QString& action, const QString& menu) {
+    const auto dropDown = [this](TCommand action, const QString& menu) {
         m_toolBar->addAction(Action(action));
         auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(Action(action)));
         button->setMenu(PopupMenu(menu));
         button->setPopupMode(QToolButton::MenuButtonPopup);
     };
-    dropDown(QStringLiteral("actFileNew"), QStringLiteral("popNew"));
+    dropDown(TCommand::actFileNew, QStringLiteral("popNew"));
     m_toolBar->addSeparator();
-    dropDown(QStringLiteral("actProjOpen"), QStringLiteral("popMRU"));
-    m_toolBar->addAction(Action(QStringLiteral("actProjSave")));
+    dropDown(TCommand::actProjOpen, QStringLiteral("popMRU"));
+    m_toolBar->addAction(Action(TCommand::actProjSave));
     m_toolBar->addSeparator();
-    m_toolBar->addAction(Action(QStringLiteral("actFIleOpen")));
-    m_toolBar->addAction(Action(QStringLiteral("actFileSave")));
+    m_toolBar->addAction(Action(TCommand::actFIleOpen));
+    m_toolBar->addAction(Action(TCommand::actFileSave));
     m_toolBar->addSeparator();
-    m_toolBar->addAction(Action(QStringLiteral("actFileSaveAll")));
+    m_toolBar->addAction(Action(TCommand::actFileSaveAll));
     m_toolBar->addSeparator();
-    m_toolBar->addAction(Action(QStringLiteral("actFileClose")));
-    m_toolBar->addAction(Action(QStringLiteral("actFileCloseAll")));
+    m_toolBar->addAction(Action(TCommand::actFileClose));
+    m_toolBar->addAction(Action(TCommand::actFileCloseAll));
     m_toolBar->addSeparator();
-    m_toolBar->addAction(Action(QStringLiteral("actHelpContents")));
-    m_toolBar->addAction(Action(QStringLiteral("actHelpAbout")));
+    m_toolBar->addAction(Action(TCommand::actHelpContents));
+    m_toolBar->addAction(Action(TCommand::actHelpAbout));
 }
 
 void TfrmMain::BuildRibbon()
@@ -235,71 +235,71 @@ void TfrmMain::BuildRibbon()
     m_ribbon->MenuButton()->setMenu(mainMenu);
 
     QMenu* popMRU = PopupMenu(QStringLiteral("popMRU"));
-    const auto large = [this](TRibbonPane* pane, const char* caption, const char* action, QMenu* menu = nullptr) {
-        pane->AddLargeButton(Action(QLatin1String(action)), QString::fromUtf8(caption), menu);
+    const auto large = [this](TRibbonPane* pane, const char* caption, TCommand action, QMenu* menu = nullptr) {
+        pane->AddLargeButton(Action(action), QString::fromUtf8(caption), menu);
     };
-    const auto small = [this](TRibbonPane* pane, const char* caption, const char* action) {
-        pane->AddSmallButton(Action(QLatin1String(action)), QString::fromUtf8(caption));
+    const auto small = [this](TRibbonPane* pane, const char* caption, TCommand action) {
+        pane->AddSmallButton(Action(action), QString::fromUtf8(caption));
     };
 
     TRibbonTab* mainTab = m_ribbon->AddTab(QStringLiteral("Main"));
     TRibbonPane* pane = mainTab->AddPane(QStringLiteral("Application"));
-    large(pane, "Exit", "actFileExit");
-    large(pane, "Settings", "actFileSettings");
-    large(pane, "Welcome", "actViewerHelp");
-    large(pane, "Editor", "actViewerMain");
+    large(pane, "Exit", TCommand::actFileExit);
+    large(pane, "Settings", TCommand::actFileSettings);
+    large(pane, "Welcome", TCommand::actViewerHelp);
+    large(pane, "Editor", TCommand::actViewerMain);
     pane = mainTab->AddPane(QStringLiteral("Project"));
-    large(pane, "New Project", "actProjNew");
-    large(pane, "Open", "actProjOpen", popMRU);
-    large(pane, "Save", "actProjSave");
-    large(pane, "Properties", "actProjProp");
-    large(pane, "Publish", "actProjPublish");
+    large(pane, "New Project", TCommand::actProjNew);
+    large(pane, "Open", TCommand::actProjOpen, popMRU);
+    large(pane, "Save", TCommand::actProjSave);
+    large(pane, "Properties", TCommand::actProjProp);
+    large(pane, "Publish", TCommand::actProjPublish);
     pane = mainTab->AddPane(QStringLiteral("File"));
-    large(pane, "Open", "actFIleOpen");
-    large(pane, "Save", "actFileSave", PopupMenu(QStringLiteral("popSave")));
-    large(pane, "Save All", "actFileSaveAll");
-    large(pane, "Close File", "actFileClose", PopupMenu(QStringLiteral("popClose")));
+    large(pane, "Open", TCommand::actFIleOpen);
+    large(pane, "Save", TCommand::actFileSave, PopupMenu(QStringLiteral("popSave")));
+    large(pane, "Save All", TCommand::actFileSaveAll);
+    large(pane, "Close File", TCommand::actFileClose, PopupMenu(QStringLiteral("popClose")));
     pane = mainTab->AddPane(QStringLiteral("Contents"));
-    large(pane, "New", "actProjNewSource", PopupMenu(QStringLiteral("popNewFile")));
-    small(pane, "Add", "actProjAdd");
-    small(pane, "Edit", "actProjEdit");
-    small(pane, "Delete", "actProjDel");
+    large(pane, "New", TCommand::actProjNewSource, PopupMenu(QStringLiteral("popNewFile")));
+    small(pane, "Add", TCommand::actProjAdd);
+    small(pane, "Edit", TCommand::actProjEdit);
+    small(pane, "Delete", TCommand::actProjDel);
     pane = mainTab->AddPane(QStringLiteral("Clipboard"));
-    small(pane, "Cut", "actEditCut");
-    small(pane, "Copy", "actEditCopy");
-    small(pane, "Paste", "actEditPaste");
-    small(pane, "Save as Snip", "actEditSaveAsSnip");
-    small(pane, "Find", "actEditFind");
-    small(pane, "Replace", "actEditReplace");
+    small(pane, "Cut", TCommand::actEditCut);
+    small(pane, "Copy", TCommand::actEditCopy);
+    small(pane, "Paste", TCommand::actEditPaste);
+    small(pane, "Save as Snip", TCommand::actEditSaveAsSnip);
+    small(pane, "Find", TCommand::actEditFind);
+    small(pane, "Replace", TCommand::actEditReplace);
     pane = mainTab->AddPane(QStringLiteral("Tools"));
-    large(pane, "ZorvoTags", "actToolsZorvoTags");
+    large(pane, "ZorvoTags", TCommand::actToolsZorvoTags);
     pane = mainTab->AddPane(QStringLiteral("Help"));
-    large(pane, "Contents", "actHelpContents");
-    large(pane, "About", "actHelpAbout");
+    large(pane, "Contents", TCommand::actHelpContents);
+    large(pane, "About", TCommand::actHelpAbout);
 
     TRibbonTab* projectTab = m_ribbon->AddTab(QStringLiteral("Project"));
     pane = projectTab->AddPane(QStringLiteral("Project Files"));
-    large(pane, "New Project", "actProjNew");
-    large(pane, "Open", "actProjOpen", popMRU);
-    large(pane, "Save", "actProjSave");
+    large(pane, "New Project", TCommand::actProjNew);
+    large(pane, "Open", TCommand::actProjOpen, popMRU);
+    large(pane, "Save", TCommand::actProjSave);
     pane = projectTab->AddPane(QStringLiteral("Settings"));
-    large(pane, "Properties", "actProjProp");
+    large(pane, "Properties", TCommand::actProjProp);
     pane = projectTab->AddPane(QStringLiteral("Tools"));
-    large(pane, "Remove Duplicates", "actProjRemoveDuplicates");
-    large(pane, "Remove Missing", "actProjRemoveMissing");
+    large(pane, "Remove Duplicates", TCommand::actProjRemoveDuplicates);
+    large(pane, "Remove Missing", TCommand::actProjRemoveMissing);
     pane = projectTab->AddPane(QStringLiteral("Publish"));
-    large(pane, "Publish", "actProjPublish");
+    large(pane, "Publish", TCommand::actProjPublish);
 
     TRibbonTab* tabsTab = m_ribbon->AddTab(QStringLiteral("Tabs"));
     pane = tabsTab->AddPane(QStringLiteral("Tabs"));
-    large(pane, "Save All", "actFileSaveAll");
-    large(pane, "Close File", "actFileClose");
-    large(pane, "Close All", "actFileCloseAll");
+    large(pane, "Save All", TCommand::actFileSaveAll);
+    large(pane, "Close File", TCommand::actFileClose);
+    large(pane, "Close All", TCommand::actFileCloseAll);
 
     TRibbonTab* toolsTab = m_ribbon->AddTab(QStringLiteral("Tools"));
     pane = toolsTab->AddPane(QStringLiteral("Tools"));
-    large(pane, "Zorvo Tags", "actToolsZorvoTags");
-    large(pane, "Clear Log", "actToolsClearLog");
+    large(pane, "Zorvo Tags", TCommand::actToolsZorvoTags);
+    large(pane, "Clear Log", TCommand::actToolsClearLog);
 
     m_ribbon->SetCurrentTab(0);
 }

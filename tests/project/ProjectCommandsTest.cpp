@@ -65,11 +65,11 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
                           "[Log]\r\nCount=1\r\n1=stored line\r\n"
                           "[Publishing]\r\nSourceRoot=/srv/site\r\n");
     auto window = MakeProjectWindow();
-    window->OpenProjectFile(m_project);
+    window->Host().RequestOpenProject(m_project);
 
-    EXPECT_EQ(window->ProjectFile(), m_project);
-    EXPECT_EQ(window->LastFile(), m_project);
-    EXPECT_EQ(ReadRecentProjects(window->Profile().SettingsFile), QStringList{m_project});
+    EXPECT_EQ(window->Host().ProjectFile(), m_project);
+    EXPECT_EQ(window->Host().LastFile(), m_project);
+    EXPECT_EQ(ReadRecentProjects(window->Host().Profile().SettingsFile), QStringList{m_project});
     // Every entry is in the tree, the missing one too; a full path has become relative.
     EXPECT_EQ(TreeFiles(window.get()),
               (QStringList{"0/about.html=about.html", "0/index.html=index.html", "1/o.css=..\\other\\o.css",
@@ -80,19 +80,19 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
     EXPECT_EQ(LogTexts(window.get()),
               (QStringList{"stored line", LogLine(m_project + QStringLiteral(" - Loaded for editing."))}));
     EXPECT_EQ(window->lbReport()->currentRow(), 1);
-    EXPECT_TRUE(window->LogEnabled());
+    EXPECT_TRUE(window->Host().LogEnabled());
     EXPECT_FALSE(window->pnlOutput()->isHidden());
-    EXPECT_EQ(window->BrowserRoot(), QStringLiteral("/srv/site/"));
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_EQ(window->Host().BrowserRoot(), QStringLiteral("/srv/site/"));
+    EXPECT_FALSE(window->Host().ProjectModified());
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 
     // Save with the third tab in front and one untitled document.
     window->pcMDI()->setCurrentIndex(2);
     AddTab(window.get(), tkHtml, QString());
-    ASSERT_TRUE(window->ProjectModified());
+    ASSERT_TRUE(window->Host().ProjectModified());
     window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
-    TriggerCommand(window.get(), "actProjSave");
+    TriggerCommand(window.get(), TCommand::actProjSave);
     EXPECT_EQ(ListOf(m_project, "Files"),
               (TStringList{"about.html", "index.html", "..\\other\\o.css", "missing.js", "img\\logo.png"}));
     EXPECT_EQ(ListOf(m_project, "Desktop"), (TStringList{"index.html", "img\\logo.png", "about.html", ""}));
@@ -107,7 +107,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
                                                                             .toUtf8()}));
     EXPECT_EQ(LogTexts(window.get()).last(), LogLine(m_project + QStringLiteral(" - Project saved.")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("[site.Vellumo] - .:Vellumo:."));
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_FALSE(window->Host().ProjectModified());
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
     window->tmrUpdateTimer();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("[site.Vellumo] :  .:Vellumo:."));
@@ -116,7 +116,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
     // the untitled document's empty entry goes to the file opener, which reports it.
     Opened.clear();
     const int linesBefore = window->lbReport()->count();
-    window->ProjectCommands()->OpenProject(m_project);
+    Commands->OpenProject(m_project);
     EXPECT_EQ(Opened, (QStringList{Site("index.html"), Site("img/logo.png"), Site("about.html"), QString()}));
     EXPECT_EQ(window->pcMDI()->count(), 4);
     EXPECT_EQ(window->pcMDI()->currentIndex(), 2);
@@ -128,14 +128,14 @@ TEST_F(ProjectCommandsTest, LogSwitchOffLogsNothingButKeepsTheStoredLog)
     WriteBytes(m_project, "[Options]\r\nLog=0\r\n[Log]\r\nCount=2\r\n1=first\r\n2=second\r\n");
     auto window = MakeProjectWindow();
     window->show();
-    window->ProjectCommands()->OpenProject(m_project);
-    EXPECT_FALSE(window->LogEnabled());
+    Commands->OpenProject(m_project);
+    EXPECT_FALSE(window->Host().LogEnabled());
     EXPECT_TRUE(window->pnlOutput()->isHidden());
     EXPECT_EQ(LogTexts(window.get()), (QStringList{"first", "second"}));
 
-    window->ProjectCommands()->AddFileToProject(Site("index.html"));
-    EXPECT_TRUE(window->ProjectModified());
-    TriggerCommand(window.get(), "actProjSave");
+    Commands->AddFileToProject(Site("index.html"));
+    EXPECT_TRUE(window->Host().ProjectModified());
+    TriggerCommand(window.get(), TCommand::actProjSave);
     EXPECT_EQ(LogTexts(window.get()), (QStringList{"first", "second"}));
     EXPECT_EQ(ListOf(m_project, "Log"), (TStringList{"first", "second"}));
     EXPECT_EQ(ListOf(m_project, "Files"), TStringList{"index.html"});
@@ -144,7 +144,7 @@ TEST_F(ProjectCommandsTest, LogSwitchOffLogsNothingButKeepsTheStoredLog)
     // A project with the switch on opened now: its adds are still logged under the old switch.
     const QString second = m_sites.File(QStringLiteral("second/second.Vellumo"));
     WriteBytes(second, "[Files]\r\nCount=1\r\n1=a.html\r\n");
-    window->ProjectCommands()->OpenProject(second);
+    Commands->OpenProject(second);
     EXPECT_EQ(LogTexts(window.get()),
               (QStringList{"first", "second", LogLine(second + QStringLiteral(" - Loaded for editing."))}));
     EXPECT_FALSE(window->pnlOutput()->isHidden());
@@ -154,16 +154,16 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileChangesNothing)
 {
     WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(m_project);
-    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    Commands->OpenProject(m_project);
+    Commands->AddFileToProject(Site("about.html"));
     const QString missing = m_sites.File(QStringLiteral("nothere.Vellumo"));
     for (const QString& path : {missing, m_sites.File(QStringLiteral("site"))}) {
         m_prompter->Calls.clear();
-        window->ProjectCommands()->OpenProject(path);
+        Commands->OpenProject(path);
         EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: File not found!\n\r") + path});
-        EXPECT_EQ(window->ProjectFile(), m_project);
-        EXPECT_EQ(window->tvProject()->FileNodes().size(), 2);
-        EXPECT_TRUE(window->ProjectModified());
+        EXPECT_EQ(window->Host().ProjectFile(), m_project);
+        EXPECT_EQ(Tree(window.get())->FileNodes().size(), 2);
+        EXPECT_TRUE(window->Host().ProjectModified());
     }
 }
 
@@ -172,17 +172,17 @@ TEST_F(ProjectCommandsTest, RelativePathIsTakenFromTheFolderCurrentAtTheCall)
     WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
     auto window = MakeProjectWindow();
     ASSERT_TRUE(QDir::setCurrent(m_sites.Path()));
-    window->ProjectCommands()->OpenProject(QStringLiteral("site/site.Vellumo"));
+    Commands->OpenProject(QStringLiteral("site/site.Vellumo"));
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(window->ProjectFile(), m_project);
+    EXPECT_EQ(window->Host().ProjectFile(), m_project);
     EXPECT_EQ(TreeFiles(window.get()), QStringList{"0/index.html=index.html"});
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_sites.File(QStringLiteral("site"))));
 
     // A missing one is reported under the path as given.
     ASSERT_TRUE(QDir::setCurrent(m_sites.Path()));
-    window->ProjectCommands()->OpenProject(QStringLiteral("other/nothere.Vellumo"));
+    Commands->OpenProject(QStringLiteral("other/nothere.Vellumo"));
     EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: File not found!\n\rother/nothere.Vellumo")});
-    EXPECT_EQ(window->ProjectFile(), m_project);
+    EXPECT_EQ(window->Host().ProjectFile(), m_project);
 }
 
 TEST_F(ProjectCommandsTest, UnwritableSettingsFileIsReportedAfterTheOpenAndTheSave)
@@ -191,36 +191,36 @@ TEST_F(ProjectCommandsTest, UnwritableSettingsFileIsReportedAfterTheOpenAndTheSa
     const QString other = m_sites.File(QStringLiteral("other/other.Vellumo"));
     WriteBytes(other, "[Files]\r\nCount=1\r\n1=o.css\r\n");
     auto window = MakeProjectWindow();
-    window->OpenProjectFile(m_project);
+    window->Host().RequestOpenProject(m_project);
     ASSERT_TRUE(m_prompter->Calls.isEmpty());
     // The settings path becomes a folder: the recent-projects list cannot be written.
     QFile::remove(SettingsFile());
     ASSERT_TRUE(QDir().mkpath(SettingsFile()));
 
     m_prompter->Files = {{other}};
-    TriggerCommand(window.get(), "actProjOpen");
+    TriggerCommand(window.get(), TCommand::actProjOpen);
     ASSERT_EQ(m_prompter->Calls.size(), 2) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(m_prompter->Calls[0], QStringLiteral("Open: Load project file"));
     EXPECT_TRUE(m_prompter->Calls[1].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[1].toStdString();
     // The open went through: path, tree and log all belong to the other project.
-    EXPECT_EQ(window->ProjectFile(), other);
-    EXPECT_EQ(window->LastFile(), other);
+    EXPECT_EQ(window->Host().ProjectFile(), other);
+    EXPECT_EQ(window->Host().LastFile(), other);
     EXPECT_EQ(TreeFiles(window.get()), QStringList{"1/o.css=o.css"});
     EXPECT_EQ(LogTexts(window.get()).last(), LogLine(other + QStringLiteral(" - Loaded for editing.")));
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_FALSE(window->Host().ProjectModified());
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
 
     // Saving keeps the other project's own list and applies every effect of the save.
-    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    Commands->AddFileToProject(Site("about.html"));
     m_prompter->Calls.clear();
-    TriggerCommand(window.get(), "actProjSave");
+    TriggerCommand(window.get(), TCommand::actProjSave);
     ASSERT_EQ(m_prompter->Calls.size(), 1);
     EXPECT_TRUE(m_prompter->Calls[0].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[0].toStdString();
     EXPECT_EQ(ListOf(other, "Files"), (TStringList{"..\\site\\about.html", "o.css"}));
     EXPECT_EQ(ListOf(m_project, "Files"), TStringList{"index.html"});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("[other.Vellumo] - .:Vellumo:."));
     EXPECT_EQ(LogTexts(window.get()).last(), LogLine(other + QStringLiteral(" - Project saved.")));
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_FALSE(window->Host().ProjectModified());
 }
 
 TEST_F(ProjectCommandsTest, RealOpenDialogGetsTheDefaultSuffix)
@@ -256,8 +256,8 @@ TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocume
     const QString other = m_sites.File(QStringLiteral("other/other.Vellumo"));
     WriteBytes(other, "[Files]\r\nCount=1\r\n1=o.css\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(m_project);
-    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    Commands->OpenProject(m_project);
+    Commands->AddFileToProject(Site("about.html"));
     TFakeEditor* page = AddTab(window.get(), tkHtml, Site("index.html"));
     TFakeEditor* picture = AddTab(window.get(), tkImage, Site("img/logo.png"));
     AddTab(window.get(), tkScript, Site("a.js"));  // not modified: not asked about
@@ -268,7 +268,7 @@ TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocume
 
     m_prompter->Files = {{other}};
     m_prompter->Answers = {TModalResult::No, TModalResult::Yes, TModalResult::None, TModalResult::Yes};
-    TriggerCommand(window.get(), "actProjOpen");
+    TriggerCommand(window.get(), TCommand::actProjOpen);
     EXPECT_EQ(m_prompter->Calls,
               (QStringList{QStringLiteral("Open: Load project file"), ProjectQuestion,
                            QStringLiteral("Question: ") + Site("index.html") + QStringLiteral("\n\rIs modified, save?"),
@@ -280,19 +280,19 @@ TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocume
     EXPECT_EQ(Saves, (QStringList{QStringLiteral("Saved: ") + Site("index.html"), QStringLiteral("Saved: ")}));
     // No to the project loses its tree changes; its tabs are closed; the other project is open.
     EXPECT_EQ(ReadBytes(m_project), before);
-    EXPECT_EQ(window->ProjectFile(), other);
+    EXPECT_EQ(window->Host().ProjectFile(), other);
     EXPECT_EQ(window->pcMDI()->count(), 0);
     EXPECT_EQ(TreeFiles(window.get()), QStringList{"1/o.css=o.css"});
 
     // A cancelled dialog asks nothing and leaves the view as it was.
     m_prompter->Calls.clear();
     window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
-    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    Commands->AddFileToProject(Site("about.html"));
     window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
-    TriggerCommand(window.get(), "actProjOpen");
+    TriggerCommand(window.get(), TCommand::actProjOpen);
     EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Open: Load project file")});
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageIntro);
-    EXPECT_EQ(window->ProjectFile(), other);
+    EXPECT_EQ(window->Host().ProjectFile(), other);
 }
 
 TEST_F(ProjectCommandsTest, FailedSaveKeepsTheProjectModifiedAndStillAsksAboutDocuments)
@@ -300,15 +300,15 @@ TEST_F(ProjectCommandsTest, FailedSaveKeepsTheProjectModifiedAndStillAsksAboutDo
     const QString gone = m_sites.File(QStringLiteral("gone/gone.Vellumo"));
     WriteBytes(gone, "[Files]\r\nCount=0\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(gone);
-    window->ProjectCommands()->AddFileToProject(Site("index.html"));
+    Commands->OpenProject(gone);
+    Commands->AddFileToProject(Site("index.html"));
     ASSERT_TRUE(QDir(m_sites.File(QStringLiteral("gone"))).removeRecursively());
 
-    TriggerCommand(window.get(), "actProjSave");
+    TriggerCommand(window.get(), TCommand::actProjSave);
     ASSERT_EQ(m_prompter->Calls.size(), 1);
     EXPECT_TRUE(m_prompter->Calls[0].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[0].toStdString();
-    EXPECT_TRUE(window->ProjectModified());
-    EXPECT_EQ(window->ProjectFile(), gone);
+    EXPECT_TRUE(window->Host().ProjectModified());
+    EXPECT_EQ(window->Host().ProjectFile(), gone);
 
     // Yes to the project fails, the document is still asked about, then the error is shown and
     // the open does not happen.
@@ -318,13 +318,13 @@ TEST_F(ProjectCommandsTest, FailedSaveKeepsTheProjectModifiedAndStillAsksAboutDo
     m_prompter->Calls.clear();
     m_prompter->Files = {{m_project}};
     m_prompter->Answers = {TModalResult::Yes, TModalResult::Yes};
-    TriggerCommand(window.get(), "actProjOpen");
+    TriggerCommand(window.get(), TCommand::actProjOpen);
     ASSERT_EQ(m_prompter->Calls.size(), 4);
     EXPECT_EQ(m_prompter->Calls[1], ProjectQuestion);
     EXPECT_TRUE(m_prompter->Calls[2].endsWith(QStringLiteral("Is modified, save?")));
     EXPECT_TRUE(m_prompter->Calls[3].startsWith(QStringLiteral("Error: ")));
     EXPECT_EQ(Saves, QStringList{QStringLiteral("Saved: ") + Site("index.html")});
-    EXPECT_EQ(window->ProjectFile(), gone);
+    EXPECT_EQ(window->Host().ProjectFile(), gone);
     EXPECT_EQ(window->pcMDI()->count(), 1);
 }
 
@@ -332,8 +332,8 @@ TEST_F(ProjectCommandsTest, RemoveDuplicatesAndMissingKeepTheRest)
 {
     WriteBytes(m_project, "[Header]\r\nName=x\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(m_project);
-    TProjectCommands* commands = window->ProjectCommands();
+    Commands->OpenProject(m_project);
+    TProjectCommands* commands = Commands;
     commands->AddFileToProject(QStringLiteral("index.html"));       // relative
     commands->AddFileToProject(Site("index.html"));                 // the same file, full path
     commands->AddFileToProject(QStringLiteral("INDEX.HTML"));       // another name where case counts
@@ -342,30 +342,30 @@ TEST_F(ProjectCommandsTest, RemoveDuplicatesAndMissingKeepTheRest)
     commands->AddFileToProject(QStringLiteral("gone.html"));
     commands->AddFileToProject(Site("img"));                        // a folder, classified by its name
     commands->AddFileToProject(m_sites.File(QStringLiteral("other/o.css")));
-    window->SetProjectModified(false);
+    window->Host().SetProjectModified(false);
     const int logLines = window->lbReport()->count();
     ASSERT_EQ(TreeFiles(window.get()),
               (QStringList{"0/gone.html=gone.html", "0/index.html=index.html", "0/index.html=index.html",
                            "0/INDEX.HTML=INDEX.HTML", "1/o.css=..\\other\\o.css", "3/logo.png=img\\logo.png",
                            "3/logo.png=img\\logo.png", "6/img=img"}));
 
-    TriggerCommand(window.get(), "actProjRemoveDuplicates");
+    TriggerCommand(window.get(), TCommand::actProjRemoveDuplicates);
     const QString index = "0/index.html=index.html";
     QStringList expected = {"0/gone.html=gone.html", index, "0/INDEX.HTML=INDEX.HTML", "1/o.css=..\\other\\o.css",
                             "3/logo.png=img\\logo.png", "6/img=img"};
     if (PathCaseSensitivity() == Qt::CaseInsensitive) expected.removeAt(1);
     EXPECT_EQ(TreeFiles(window.get()), expected);
 
-    TriggerCommand(window.get(), "actProjRemoveMissing");
+    TriggerCommand(window.get(), TCommand::actProjRemoveMissing);
     expected.removeAll(QStringLiteral("0/gone.html=gone.html"));
     expected.removeAll(QStringLiteral("6/img=img"));
     if (PathCaseSensitivity() == Qt::CaseSensitive) expected.removeAll(QStringLiteral("0/INDEX.HTML=INDEX.HTML"));
     EXPECT_EQ(TreeFiles(window.get()), expected);
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_FALSE(window->Host().ProjectModified());
     EXPECT_EQ(window->lbReport()->count(), logLines);
 
     // Saved, the project lists what is left.
-    TriggerCommand(window.get(), "actProjSave");
+    TriggerCommand(window.get(), TCommand::actProjSave);
     EXPECT_EQ(ListOf(m_project, "Files").size(), expected.size());
 }
 
@@ -375,42 +375,42 @@ TEST_F(ProjectCommandsTest, DeleteAddAndEdit)
     auto window = MakeProjectWindow();
 
     // Without a project, Add shows no dialog and does nothing.
-    TriggerCommand(window.get(), "actProjAdd");
+    TriggerCommand(window.get(), TCommand::actProjAdd);
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
-    EXPECT_TRUE(window->tvProject()->FileNodes().isEmpty());
+    EXPECT_TRUE(Tree(window.get())->FileNodes().isEmpty());
 
-    window->ProjectCommands()->OpenProject(m_project);
-    TProjectTree* tree = window->tvProject();
+    Commands->OpenProject(m_project);
+    TProjectTree* tree = Tree(window.get());
 
     // Nothing selected, or a category node: nothing happens.
-    TriggerCommand(window.get(), "actProjDel");
+    TriggerCommand(window.get(), TCommand::actProjDel);
     tree->setCurrentItem(tree->CategoryNode(0));
-    TriggerCommand(window.get(), "actProjDel");
+    TriggerCommand(window.get(), TCommand::actProjDel);
     EXPECT_EQ(tree->FileNodes().size(), 2);
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_FALSE(window->Host().ProjectModified());
 
     // Edit on a category node opens nothing but marks the project modified.
-    TriggerCommand(window.get(), "actProjEdit");
+    TriggerCommand(window.get(), TCommand::actProjEdit);
     EXPECT_TRUE(Opened.isEmpty());
-    EXPECT_TRUE(window->ProjectModified());
-    window->SetProjectModified(false);
+    EXPECT_TRUE(window->Host().ProjectModified());
+    window->Host().SetProjectModified(false);
 
     tree->setCurrentItem(tree->FileNodes()[1]);
-    TriggerCommand(window.get(), "actProjEdit");
+    TriggerCommand(window.get(), TCommand::actProjEdit);
     EXPECT_EQ(Opened, QStringList{Site("img/logo.png")});
-    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(window->Host().ProjectModified());
 
-    window->SetProjectModified(false);
-    TriggerCommand(window.get(), "actProjDel");
+    window->Host().SetProjectModified(false);
+    TriggerCommand(window.get(), TCommand::actProjDel);
     EXPECT_EQ(TreeFiles(window.get()), QStringList{"0/index.html=index.html"});
     EXPECT_EQ(LogTexts(window.get()).last(), LogLine(QStringLiteral("img\\logo.png - Removed from project.")));
-    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(window->Host().ProjectModified());
     EXPECT_TRUE(QFileInfo::exists(Site("img/logo.png")));
 
     // Add: the chosen files in the dialog's order.
     m_prompter->Calls.clear();
     m_prompter->Files = {{Site("about.html"), m_sites.File(QStringLiteral("other/o.css"))}};
-    TriggerCommand(window.get(), "actProjAdd");
+    TriggerCommand(window.get(), TCommand::actProjAdd);
     EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Open several: Add existing files to project")});
     EXPECT_EQ(m_prompter->Filters.last(),
               QStringLiteral("All Known Types (*.htm *.html *.xhtml *.htm? *.jpg *.jpeg *.png *.gif *.css *.js *.vbs "
@@ -427,7 +427,7 @@ TEST_F(ProjectCommandsTest, DroppedFilesJoinTheOpenProject)
 {
     WriteBytes(m_project, "[Header]\r\nName=x\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(m_project);
+    Commands->OpenProject(m_project);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(Site("index.html")), QUrl::fromLocalFile(Site("img"))});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -435,31 +435,31 @@ TEST_F(ProjectCommandsTest, DroppedFilesJoinTheOpenProject)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
     EXPECT_EQ(TreeFiles(window.get()), (QStringList{"0/index.html=index.html", "6/img=img"}));
-    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(window->Host().ProjectModified());
 }
 
 TEST_F(ProjectCommandsTest, CloseAsksTwiceThenShowsTheWizard)
 {
     WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(m_project);
-    window->ProjectCommands()->AddFileToProject(Site("about.html"));
+    Commands->OpenProject(m_project);
+    Commands->AddFileToProject(Site("about.html"));
     AddTab(window.get(), tkHtml, Site("index.html"));
     int wizards = 0;
-    window->ProjectCommands()->SetWizardRunner([&](TfrmWizNewProject& wizard) {
+    Commands->SetWizardRunner([&](TfrmWizNewProject& wizard) {
         ++wizards;
         EXPECT_EQ(wizard.deCreationDate()->date(), QDate(2026, 3, 14));
         return int(QDialog::Rejected);
     });
     const QByteArray before = ReadBytes(m_project);
-    TriggerCommand(window.get(), "actProjClose");
+    TriggerCommand(window.get(), TCommand::actProjClose);
     EXPECT_EQ(m_prompter->Calls, (QStringList{ProjectQuestion, ProjectQuestion}));
     EXPECT_EQ(wizards, 1);
     // Cancelled: the project stays open and unchanged.
-    EXPECT_EQ(window->ProjectFile(), m_project);
-    EXPECT_EQ(window->tvProject()->FileNodes().size(), 2);
+    EXPECT_EQ(window->Host().ProjectFile(), m_project);
+    EXPECT_EQ(Tree(window.get())->FileNodes().size(), 2);
     EXPECT_EQ(window->pcMDI()->count(), 1);
-    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(window->Host().ProjectModified());
     EXPECT_EQ(ReadBytes(m_project), before);
 }
 
@@ -470,7 +470,7 @@ TEST_F(ProjectCommandsTest, RecentProjectsMenuKeepsTenAndAsksBeforeOpening)
     for (int i = 1; i <= 11; ++i) {
         projects << m_sites.File(QStringLiteral("p%1/p%1.Vellumo").arg(i));
         WriteBytes(projects.last(), "[Files]\r\nCount=0\r\n");
-        window->ProjectCommands()->OpenProject(projects.last());
+        Commands->OpenProject(projects.last());
     }
     QMenu* menu = window->PopupMenu(QStringLiteral("popMRU"));
     emit menu->aboutToShow();
@@ -486,17 +486,17 @@ TEST_F(ProjectCommandsTest, RecentProjectsMenuKeepsTenAndAsksBeforeOpening)
     ASSERT_EQ(menu->actions().size(), 9);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("p11.Vellumo"));
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("p9.Vellumo"));
-    EXPECT_FALSE(ReadRecentProjects(window->Profile().SettingsFile).contains(projects[9]));
+    EXPECT_FALSE(ReadRecentProjects(window->Host().Profile().SettingsFile).contains(projects[9]));
 
     // An item asks about the modified project first, then opens its project.
-    window->ProjectCommands()->AddFileToProject(Site("index.html"));
+    Commands->AddFileToProject(Site("index.html"));
     m_prompter->Answers = {TModalResult::Yes};
     menu->actions()[1]->trigger();
     EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
     EXPECT_EQ(ListOf(projects[10], "Files").size(), 1);
-    EXPECT_EQ(window->ProjectFile(), projects[8]);
-    EXPECT_FALSE(window->ProjectModified());
-    EXPECT_EQ(ReadRecentProjects(window->Profile().SettingsFile).first(), projects[8]);
+    EXPECT_EQ(window->Host().ProjectFile(), projects[8]);
+    EXPECT_FALSE(window->Host().ProjectModified());
+    EXPECT_EQ(ReadRecentProjects(window->Host().Profile().SettingsFile).first(), projects[8]);
 }
 
 TEST_F(ProjectCommandsTest, ShutDownAsksTheCloseQuestions)
@@ -504,10 +504,107 @@ TEST_F(ProjectCommandsTest, ShutDownAsksTheCloseQuestions)
     WriteBytes(m_project, "[Files]\r\nCount=0\r\n");
     auto window = MakeProjectWindow();
     window->show();
-    window->ProjectCommands()->OpenProject(m_project);
-    window->ProjectCommands()->AddFileToProject(Site("index.html"));
+    Commands->OpenProject(m_project);
+    Commands->AddFileToProject(Site("index.html"));
     m_prompter->Answers = {TModalResult::Yes};
     window->close();
     EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
     EXPECT_EQ(ListOf(m_project, "Files"), TStringList{"index.html"});
+}
+
+TEST_F(ProjectCommandsTest, FailedSaveAtShutDownKeepsTheWindowOpen)
+{
+    // An open, modified project whose folder has gone: saving it fails.
+    TTestDir sites;
+    const QString project = sites.File(QStringLiteral("site/site.Vellumo"));
+    WriteBytes(project, "[Project]\r\n");
+    auto window = MakeProjectWindow();
+    window->show();
+    Commands->OpenProject(project);
+    ASSERT_EQ(window->Host().ProjectFile(), project);
+    window->Host().SetProjectModified(true);
+    const QString preview = sites.File(QStringLiteral("index.preview.html"));
+    WriteBytes(preview, "preview");
+    window->Host().RegisterTempFile(preview);
+    ASSERT_TRUE(QDir(sites.File(QStringLiteral("site"))).removeRecursively());
+    int done = 0;
+    QObject::connect(&window->Host(), &TWorkbenchHost::ShuttingDown, [&] { ++done; });
+
+    // Yes to the save: the error is shown and the shut-down stops there.
+    m_prompter->Calls.clear();
+    m_prompter->Answers = {TModalResult::Yes};
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(m_prompter->Calls.size(), 2);
+    EXPECT_EQ(m_prompter->Calls[0], QStringLiteral("Question: Project file modified.  Save before close?"));
+    EXPECT_TRUE(m_prompter->Calls[1].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[1].toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Host().ProjectModified());
+    EXPECT_TRUE(QFileInfo::exists(preview));
+    EXPECT_EQ(TBigIniFile(SettingsFile()).ReadString("Options", "Max", "<missing>"), "<missing>");
+    EXPECT_EQ(done, 0);
+
+    // No: the changes are given up and the window closes as usual.
+    m_prompter->Calls.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Question: Project file modified.  Save before close?")});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(preview));
+    EXPECT_EQ(TBigIniFile(SettingsFile()).ReadString("Options", "Max", "<missing>"), "1");
+    EXPECT_EQ(done, 1);
+}
+
+namespace {
+
+// A scripted prompter that notes which view was in front when each question was asked.
+class TViewNotingPrompter : public TScriptedPrompter {
+public:
+    const TfrmMain* Window = nullptr;
+    QList<int> Pages;
+
+    TModalResult AskQuestion(const QString& question) override
+    {
+        Pages << Window->nbMain()->currentIndex();
+        return TScriptedPrompter::AskQuestion(question);
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectCommandsTest, CommandsThatAskOrMayDoNothingSwitchViewsThemselves)
+{
+    auto prompter = std::make_shared<TViewNotingPrompter>();
+    m_prompter = prompter;
+    auto window = MakeProjectWindow();
+    prompter->Window = window.get();
+    const auto runFromWelcome = [&](const char* name) {
+        window->Action(TCommand::actViewerHelp)->trigger();
+        window->findChild<QAction*>(QLatin1String(name))->trigger();
+    };
+    const auto page = [&] { return window->nbMain()->currentIndex(); };
+
+    // No project to add to, no tree node selected: nothing happens, the welcome view stays.
+    runFromWelcome("actProjAdd");
+    EXPECT_EQ(page(), TfrmMain::PageIntro);
+    runFromWelcome("actProjDel");
+    EXPECT_EQ(page(), TfrmMain::PageIntro);
+    EXPECT_TRUE(prompter->Calls.isEmpty());
+
+    // With files chosen, adding puts the editor view in front.
+    TTestDir sites;
+    window->Host().SetProjectFile(sites.File(QStringLiteral("site.Vellumo")));
+    prompter->Files = {{sites.File(QStringLiteral("index.html"))}};
+    runFromWelcome("actProjAdd");
+    EXPECT_EQ(page(), TfrmMain::PageMain);
+
+    // New and Close ask about the modified project over the view the user was looking at, and
+    // put the editor view in front after the answer.
+    for (const char* name : {"actProjNew", "actProjClose"}) {
+        SCOPED_TRACE(name);
+        window->Host().SetProjectModified(true);
+        prompter->Pages.clear();
+        runFromWelcome(name);
+        ASSERT_FALSE(prompter->Pages.isEmpty());
+        EXPECT_EQ(prompter->Pages.first(), TfrmMain::PageIntro);
+        EXPECT_EQ(page(), TfrmMain::PageMain);
+    }
 }

@@ -9,7 +9,7 @@
 TEST_F(ProjectWindowTest, TreeHoldsSevenCategoryNodesFoundByNumber)
 {
     auto window = MakeProjectWindow();
-    TProjectTree* tree = window->tvProject();
+    TProjectTree* tree = Tree(window.get());
     EXPECT_EQ(tree->objectName(), QStringLiteral("tvProject"));
     EXPECT_EQ(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
     ASSERT_EQ(tree->topLevelItemCount(), 7);
@@ -29,7 +29,7 @@ TEST_F(ProjectWindowTest, TreeHoldsSevenCategoryNodesFoundByNumber)
         EXPECT_FALSE(TProjectTree::TreeImage(image).isNull()) << image;
 
     // Category nodes stay when the tree is cleared and when a delete is asked of them.
-    window->ProjectCommands()->AddFileToProject(QStringLiteral("/s/a.html"));
+    Commands->AddFileToProject(QStringLiteral("/s/a.html"));
     tree->Clear();
     tree->DeleteFileNode(tree->CategoryNode(0));
     EXPECT_EQ(tree->topLevelItemCount(), 7);
@@ -52,10 +52,10 @@ TEST_F(ProjectWindowTest, AddedFilesLandInTheirCategoryWithItsImage)
         SCOPED_TRACE(c.file);
         auto window = MakeProjectWindow();
         const QString path = QStringLiteral("/sites/") + QLatin1String(c.file);
-        window->ProjectCommands()->AddFileToProject(path);
-        const QList<TMyTreeNode*> nodes = window->tvProject()->FileNodes();
+        Commands->AddFileToProject(path);
+        const QList<TMyTreeNode*> nodes = Tree(window.get())->FileNodes();
         ASSERT_EQ(nodes.size(), 1);
-        EXPECT_EQ(nodes[0]->parent(), window->tvProject()->CategoryNode(c.category));
+        EXPECT_EQ(nodes[0]->parent(), Tree(window.get())->CategoryNode(c.category));
         EXPECT_EQ(nodes[0]->ImageIndex(), c.image);
         EXPECT_EQ(nodes[0]->SelectedIndex(), c.image);
         EXPECT_EQ(nodes[0]->text(0), QFileInfo(path).fileName());
@@ -70,11 +70,11 @@ TEST_F(ProjectWindowTest, FileNodesStaySortedAndMayRepeat)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto window = MakeProjectWindow();
-    TProjectCommands* commands = window->ProjectCommands();
+    TProjectCommands* commands = Commands;
     for (const char* file : {"/s/b.html", "/s/A.html", "/s/style.css", "/s/a.html", "/s/b.html", "/s/B.html"})
         commands->AddFileToProject(QLatin1String(file));
     QStringList captions;
-    for (const TMyTreeNode* node : window->tvProject()->FileNodes()) captions << node->text(0);
+    for (const TMyTreeNode* node : Tree(window.get())->FileNodes()) captions << node->text(0);
     QLocale::setDefault(before);
     // Locale-aware and case-sensitive: by letter first, a lower-case letter before its capital; the
     // same caption twice keeps the order of adding.
@@ -87,25 +87,25 @@ TEST_F(ProjectWindowTest, AddStoresPathsRelativeToTheProjectAndLogsUnderTheSwitc
     const QString project = sites.File(QStringLiteral("site/site.Vellumo"));
     WriteBytes(project, "[Header]\r\nName=Site\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(project);
-    ASSERT_TRUE(window->LogEnabled());
+    Commands->OpenProject(project);
+    ASSERT_TRUE(window->Host().LogEnabled());
     window->lbReport()->clear();
     window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
 
     const QString logo = sites.File(QStringLiteral("site/img/logo.png"));
-    window->ProjectCommands()->AddFileToProject(logo);
-    window->ProjectCommands()->AddFileToProject(sites.File(QStringLiteral("other/o.css")));
+    Commands->AddFileToProject(logo);
+    Commands->AddFileToProject(sites.File(QStringLiteral("other/o.css")));
     EXPECT_EQ(TreeFiles(window.get()), (QStringList{"1/o.css=..\\other\\o.css", "3/logo.png=img\\logo.png"}));
     EXPECT_EQ(LogTexts(window.get()).value(0), LogLine(logo + QStringLiteral(" - Added to project.")));
-    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(window->Host().ProjectModified());
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
 
     // With the switch off nothing is logged, but the project still counts as modified.
-    window->SetLogEnabled(false);
-    window->SetProjectModified(false);
-    window->ProjectCommands()->AddFileToProject(sites.File(QStringLiteral("site/index.html")));
+    window->Host().SetLogEnabled(false);
+    window->Host().SetProjectModified(false);
+    Commands->AddFileToProject(sites.File(QStringLiteral("site/index.html")));
     EXPECT_EQ(window->lbReport()->count(), 2);
-    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(window->Host().ProjectModified());
 }
 
 TEST_F(ProjectWindowTest, RightClickSelectsAndDoubleClickOpensFileNodesOnly)
@@ -114,12 +114,12 @@ TEST_F(ProjectWindowTest, RightClickSelectsAndDoubleClickOpensFileNodesOnly)
     const QString project = sites.File(QStringLiteral("site/site.Vellumo"));
     WriteBytes(project, "[Files]\r\nCount=1\r\n1=img\\logo.png\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->OpenProject(project);
+    Commands->OpenProject(project);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->ShowEditorView();
+    window->Host().ShowEditorView();
     window->pcTools()->setCurrentIndex(0);
-    TProjectTree* tree = window->tvProject();
+    TProjectTree* tree = Tree(window.get());
     tree->expandAll();
     QApplication::processEvents();  // lays the nodes out
     ASSERT_FALSE(tree->visualItemRect(tree->FileNodes()[0]).isEmpty());
@@ -139,7 +139,7 @@ TEST_F(ProjectWindowTest, RightClickSelectsAndDoubleClickOpensFileNodesOnly)
 
     doubleClick(tree->CategoryNode(3));
     EXPECT_TRUE(Opened.isEmpty());
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_FALSE(window->Host().ProjectModified());
     tree->expandAll();  // the double-click folded the category
     QApplication::processEvents();
     doubleClick(tree->FileNodes()[0]);

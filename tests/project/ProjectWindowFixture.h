@@ -1,10 +1,14 @@
 #pragma once
-// The main window fixture with stand-ins for the document tabs: the file opener puts a fake
-// editor into a new tab of pcMDI, so the project commands can be driven with open documents.
+// The main window fixture with the project feature installed and stand-ins for the document
+// tabs: every file opens as a fake editor in a new tab of pcMDI, so the project commands can be
+// driven with open documents.
 
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 #include "project/ProjectCommands.h"
+#include "project/ProjectFeature.h"
 #include "project/ProjectTree.h"
+#include "project/WizNewProject.h"
+#include "workbench/DocumentArea.h"
 #include "workbench/DocumentEditor.h"
 
 #include <QFileInfo>
@@ -37,14 +41,18 @@ private:
 
 class ProjectWindowTest : public MainWindowTest {
 protected:
-    // A window whose file opener records each path and opens it in a fake tab.
+    // A window with the project feature, whose documents open in fake tabs, each path recorded.
+    // The new-project wizard is never shown modally: it counts as cancelled unless a test
+    // answers it.
     std::unique_ptr<TfrmMain> MakeProjectWindow()
     {
         auto window = MakeWindow();
         TfrmMain* w = window.get();
-        w->SetFileOpener([this, w](const QString& path) {
+        Commands = InstallProjectFeature(w->Host());
+        Commands->SetWizardRunner([](TfrmWizNewProject&) { return int(QDialog::Rejected); });
+        w->Host().Documents().RegisterDefaultKind([this, w](const QString& path) -> QWidget* {
             Opened.append(path);
-            AddTab(w, path.endsWith(QLatin1String(".png")) ? tkImage : tkHtml, path);
+            return AddTab(w, path.endsWith(QLatin1String(".png")) ? tkImage : tkHtml, path);
         });
         return window;
     }
@@ -52,15 +60,20 @@ protected:
     TFakeEditor* AddTab(TfrmMain* window, TTabKind kind, const QString& path)
     {
         auto* editor = new TFakeEditor(kind, path, &Saves);
-        window->pcMDI()->addTab(editor, QFileInfo(path).fileName());
+        window->Host().Documents().AddTab(editor, QFileInfo(path).fileName());
         return editor;
+    }
+
+    static TProjectTree* Tree(TfrmMain* window)
+    {
+        return window->findChild<TProjectTree*>(QStringLiteral("tvProject"));
     }
 
     // Captions of the file nodes in tree order, each as "category/caption=stored path".
     static QStringList TreeFiles(TfrmMain* window)
     {
         QStringList files;
-        for (const TMyTreeNode* node : window->tvProject()->FileNodes())
+        for (const TMyTreeNode* node : Tree(window)->FileNodes())
             files << QString::number(node->Category()) + QLatin1Char('/') + node->text(0) + QLatin1Char('=') +
                          node->FilePath();
         return files;
@@ -87,11 +100,9 @@ protected:
         return QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat);
     }
 
-    void TriggerCommand(TfrmMain* window, const char* name)
-    {
-        window->Action(QLatin1String(name))->trigger();
-    }
+    static void TriggerCommand(TfrmMain* window, TCommand command) { window->Action(command)->trigger(); }
 
+    TProjectCommands* Commands = nullptr;  // the installed project feature
     QStringList Opened;  // the paths handed to the file opener
     QStringList Saves;   // "Saved: " and the name each document was saved under
 };

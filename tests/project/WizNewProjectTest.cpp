@@ -186,7 +186,7 @@ TEST_F(WizNewProjectTest, NewProjectCommandWritesTheFileAndOpensIt)
     // A name typed without extension is used as it is, relative to the current folder.
     QDir::setCurrent(dir.Path());
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->SetWizardRunner([&](TfrmWizNewProject& wizard) {
+    Commands->SetWizardRunner([&](TfrmWizNewProject& wizard) {
         wizard.feFilename()->setText(QStringLiteral("mysite"));
         wizard.txtProject_Name()->setText(QStringLiteral("My Site"));
         wizard.txtProject_Author()->setText(QStringLiteral("Ann"));
@@ -199,7 +199,7 @@ TEST_F(WizNewProjectTest, NewProjectCommandWritesTheFileAndOpensIt)
         wizard.btnFinish()->click();
         return wizard.result();
     });
-    TriggerCommand(window.get(), "actProjNew");
+    TriggerCommand(window.get(), TCommand::actProjNew);
 
     const QString file = dir.File(QStringLiteral("mysite"));
     ASSERT_TRUE(QFileInfo::exists(file));
@@ -210,9 +210,9 @@ TEST_F(WizNewProjectTest, NewProjectCommandWritesTheFileAndOpensIt)
                                "Created=" + created + "\r\nModified=" + Today().toUtf8() + "\r\n\r\n"
                                "[Description]\r\nCount=1\r\n1=Enter a brief  description of your project here...\r\n\r\n"
                                "[Files]\r\nCount=2\r\n1=" + full + "\r\n2=" + full + "\r\n\r\n"));
-    EXPECT_EQ(window->ProjectFile(), file);
+    EXPECT_EQ(window->Host().ProjectFile(), file);
     EXPECT_EQ(TreeFiles(window.get()), (QStringList{"0/a.html=a.html", "0/a.html=a.html"}));
-    EXPECT_FALSE(window->ProjectModified());
+    EXPECT_FALSE(window->Host().ProjectModified());
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
     EXPECT_EQ(m_prompter->Calls, (QStringList{QStringLiteral("Open several: Add existing files to project"),
                                               QStringLiteral("Open several: Add existing files to project")}));
@@ -226,14 +226,14 @@ TEST_F(WizNewProjectTest, AnExistingProjectChosenAsTheNameKeepsItsOtherSections)
                      "[Files]\r\nCount=2\r\n1=x.html\r\n2=y.html\r\n[ZorvoTags]\r\nCount=1\r\n1=Nav\r\n"
                      "[Nav_Define]\r\nCount=1\r\n1=<nav></nav>\r\n");
     auto window = MakeProjectWindow();
-    window->ProjectCommands()->SetWizardRunner([&](TfrmWizNewProject& wizard) {
+    Commands->SetWizardRunner([&](TfrmWizNewProject& wizard) {
         wizard.feFilename()->setText(file);
         wizard.txtProject_Name()->setText(QStringLiteral("New"));
         wizard.memProject_Desc()->setPlainText(QStringLiteral("First\nSecond"));
         wizard.btnFinish()->click();
         return wizard.result();
     });
-    TriggerCommand(window.get(), "actProjNew");
+    TriggerCommand(window.get(), TCommand::actProjNew);
     const TBigIniFile store(file);
     EXPECT_EQ(store.ReadString("Header", "Name", ""), "New");
     EXPECT_EQ(store.ReadString("Header", "Email", "missing"), "");
@@ -244,6 +244,6 @@ TEST_F(WizNewProjectTest, AnExistingProjectChosenAsTheNameKeepsItsOtherSections)
     store.ReadNumberedList("Description", description);
     EXPECT_TRUE(files.isEmpty());
     EXPECT_EQ(description, (TStringList{"First", "Second"}));
-    EXPECT_EQ(window->ProjectFile(), file);
-    EXPECT_FALSE(window->LogEnabled());
+    EXPECT_EQ(window->Host().ProjectFile(), file);
+    EXPECT_FALSE(window->Host().LogEnabled());
 }

@@ -1,13 +1,15 @@
 // Pictures of the main window and the message dialogs, written to the build folder's gallery/
 // for a person to look at.
-#include "ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "core/AppFolders.h"
 #include "project/ProjectCommands.h"
+#include "project/ProjectFeature.h"
 #include "project/ProjectTree.h"
 #include "project/WizNewProject.h"
 #include "support/TestSupport.h"
 #include "workbench/MainWindow.h"
 #include "workbench/MessageDialogs.h"
+#include "workbench/WorkbenchHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,9 +66,9 @@ TEST(Gallery, MainWindowAndMessageDialogs)
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
     Snap(&window, QStringLiteral("main-window-welcome.png"), QSize(1000, 650));
 
-    window.ShowEditorView();
-    window.SetLogEnabled(true);
-    window.AddToLog(QStringLiteral("Project opened"));
+    window.Host().ShowEditorView();
+    window.Host().SetLogEnabled(true);
+    window.Host().AddToLog(QStringLiteral("Project opened"));
     QApplication::processEvents();
     Snap(&window, QStringLiteral("main-window-editor.png"), QSize(1000, 650));
 
@@ -97,13 +99,14 @@ TEST(Gallery, ProjectTreeRecentProjectsAndWizard)
     options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
     options.Prompter = prompter;
     TfrmMain window(std::move(options));
+    TProjectCommands* commands = InstallProjectFeature(window.Host());
     window.show();
     window.showNormal();
     window.resize(1280, 800);
-    window.ProjectCommands()->OpenProject(project);
-    window.ProjectCommands()->AddFileToProject(site + QStringLiteral("/notes.tip"));
-    window.tvProject()->expandAll();
-    window.tvProject()->setCurrentItem(window.tvProject()->CategoryNode(3));
+    commands->OpenProject(project);
+    commands->AddFileToProject(site + QStringLiteral("/notes.tip"));
+    commands->Tree()->expandAll();
+    commands->Tree()->setCurrentItem(commands->Tree()->CategoryNode(3));
     window.tmrUpdateTimer();
     QApplication::processEvents();
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();

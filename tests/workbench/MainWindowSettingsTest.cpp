@@ -1,6 +1,6 @@
 // The window side of the settings: position at creation, state and size at the first show,
 // maximized at every show, written back at shut-down.
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "core/IniFile.h"
 
@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, FirstStartOpensMaximizedAndWritesNoSizeWhileMaximized)
     auto window = MakeWindow();
     window->show();
     EXPECT_TRUE(window->isMaximized());
-    window->SetLastFile(QStringLiteral("/sites/site.Vellumo"));
+    window->Host().SetLastFile(QStringLiteral("/sites/site.Vellumo"));
     window->close();
     EXPECT_EQ(Option(SettingsFile(), "Max"), "1");
     EXPECT_EQ(Option(SettingsFile(), "Width"), "<missing>");
@@ -45,12 +45,12 @@ TEST_F(MainWindowTest, NormalSizeIsWrittenAndRestoredBehindTheMaximizedWindow)
         window->show();
         window->showNormal();
         window->move(30, 40);
-        window->resize(640, 480);
+        window->resize(900, 650);
         window->close();
     }
     EXPECT_EQ(Option(SettingsFile(), "Max"), "0");
-    EXPECT_EQ(Option(SettingsFile(), "Width"), "640");
-    EXPECT_EQ(Option(SettingsFile(), "Height"), "480");
+    EXPECT_EQ(Option(SettingsFile(), "Width"), "900");
+    EXPECT_EQ(Option(SettingsFile(), "Height"), "650");
     EXPECT_EQ(Option(SettingsFile(), "Left"), "30");
     EXPECT_EQ(Option(SettingsFile(), "Top"), "40");
 
@@ -60,16 +60,16 @@ TEST_F(MainWindowTest, NormalSizeIsWrittenAndRestoredBehindTheMaximizedWindow)
     EXPECT_EQ(window->pos(), QPoint(30, 40));
     window->show();
     EXPECT_TRUE(window->isMaximized());
-    EXPECT_EQ(window->normalGeometry().size(), QSize(640, 480));
+    EXPECT_EQ(window->normalGeometry().size(), QSize(900, 650));
     window->showNormal();
-    EXPECT_EQ(window->size(), QSize(640, 480));
+    EXPECT_EQ(window->size(), QSize(900, 650));
 
     // Shut down maximized: "Max" is set, the normal size stays as it was.
     window->showMaximized();
     window->close();
     EXPECT_EQ(Option(SettingsFile(), "Max"), "1");
-    EXPECT_EQ(Option(SettingsFile(), "Width"), "640");
-    EXPECT_EQ(Option(SettingsFile(), "Height"), "480");
+    EXPECT_EQ(Option(SettingsFile(), "Width"), "900");
+    EXPECT_EQ(Option(SettingsFile(), "Height"), "650");
     EXPECT_EQ(Option(SettingsFile(), "Left"), "30");
     EXPECT_EQ(Option(SettingsFile(), "Top"), "40");
 }
@@ -115,55 +115,43 @@ TEST_F(MainWindowTest, ShutDownAsksTheCloseQuestionsBeforeWritingSettings)
 {
     auto window = MakeWindow();
     QStringList order;
-    window->SetCloseQuestions([&] {
+    QObject::connect(&window->Host(), &TWorkbenchHost::CloseQueried, [&](TCloseQuery*) {
         order << QStringLiteral("questions");
         EXPECT_FALSE(QFileInfo::exists(SettingsFile()));
     });
-    QObject::connect(window.get(), &TfrmMain::ShutDownDone, [&] {
+    QObject::connect(&window->Host(), &TWorkbenchHost::ShuttingDown, [&] {
         order << QStringLiteral("done");
         EXPECT_TRUE(QFileInfo::exists(SettingsFile()));
     });
     window->show();
-    window->Action(QStringLiteral("actFileExit"))->trigger();
+    window->Action(TCommand::actFileExit)->trigger();
     EXPECT_EQ(order, (QStringList{QStringLiteral("questions"), QStringLiteral("done")}));
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(MainWindowTest, FailedSaveAtShutDownKeepsTheWindowOpen)
+TEST_F(MainWindowTest, CancelledCloseQueryKeepsTheWindowOpenWithItsWork)
 {
-    // An open, modified project whose folder has gone: saving it fails.
     TTestDir sites;
-    const QString project = sites.File(QStringLiteral("site/site.Vellumo"));
-    WriteBytes(project, "[Project]\r\n");
     auto window = MakeWindow();
     window->show();
-    window->ProjectCommands()->OpenProject(project);
-    ASSERT_EQ(window->ProjectFile(), project);
-    window->SetProjectModified(true);
     const QString preview = sites.File(QStringLiteral("index.preview.html"));
     WriteBytes(preview, "preview");
-    window->RegisterTempFile(preview);
-    ASSERT_TRUE(QDir(sites.File(QStringLiteral("site"))).removeRecursively());
+    window->Host().RegisterTempFile(preview);
+    bool cancel = true;
     int done = 0;
-    QObject::connect(window.get(), &TfrmMain::ShutDownDone, [&] { ++done; });
+    QObject::connect(&window->Host(), &TWorkbenchHost::CloseQueried, [&](TCloseQuery* query) {
+        query->Cancelled = cancel;
+    });
+    QObject::connect(&window->Host(), &TWorkbenchHost::ShuttingDown, [&] { ++done; });
 
-    // Yes to the save: the error is shown and the shut-down stops there.
-    m_prompter->Calls.clear();
-    m_prompter->Answers = {TModalResult::Yes};
     EXPECT_FALSE(window->close());
-    ASSERT_EQ(m_prompter->Calls.size(), 2);
-    EXPECT_EQ(m_prompter->Calls[0], QStringLiteral("Question: Project file modified.  Save before close?"));
-    EXPECT_TRUE(m_prompter->Calls[1].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[1].toStdString();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->ProjectModified());
     EXPECT_TRUE(QFileInfo::exists(preview));
     EXPECT_EQ(Option(SettingsFile(), "Max"), "<missing>");
     EXPECT_EQ(done, 0);
 
-    // No: the changes are given up and the window closes as usual.
-    m_prompter->Calls.clear();
+    cancel = false;
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Question: Project file modified.  Save before close?")});
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(QFileInfo::exists(preview));
     EXPECT_EQ(Option(SettingsFile(), "Max"), "1");

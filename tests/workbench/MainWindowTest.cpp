@@ -1,8 +1,9 @@
-#include "MainWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "workbench/ActionTable.h"
+#include "workbench/DocumentArea.h"
 #include "workbench/HelpViewer.h"
 #include "workbench/RibbonBar.h"
 
@@ -28,6 +29,20 @@
 #include <QToolButton>
 
 namespace {
+
+// An action found by its objectName, as a user's script would find it.
+QAction* ActionNamed(const TfrmMain& window, const QString& name)
+{
+    return window.findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+// The objectNames of the commands in the command table's order.
+QStringList CommandNames()
+{
+    QStringList names;
+    for (const TActionEntry& entry : MainActionTable()) names << QString::fromLatin1(CommandName(entry.Id));
+    return names;
+}
 
 struct TExpectedAction {
     const char* Name;
@@ -124,7 +139,7 @@ TEST_F(MainWindowTest, CommandTableHasEveryCommandWithItsCategoryCaptionKeyAndHi
         const QString name = QString::fromLatin1(expected.Name);
         expectedNames << name;
         SCOPED_TRACE(expected.Name);
-        QAction* action = window->Action(name);
+        QAction* action = ActionNamed(*window, name);
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->objectName(), name);
         EXPECT_EQ(action->property("category").toString(), QString::fromLatin1(expected.Category));
@@ -137,18 +152,18 @@ TEST_F(MainWindowTest, CommandTableHasEveryCommandWithItsCategoryCaptionKeyAndHi
         const bool losesClash = name == QLatin1String("actProjNewSource") || name == QLatin1String("actFileCloseAll");
         EXPECT_EQ(action->shortcut(), losesClash ? QKeySequence() : key);
     }
-    EXPECT_EQ(window->ActionNames(), expectedNames);
+    EXPECT_EQ(CommandNames(), expectedNames);
 
     // The two action lists: the main list up to Clear Log, then the edit and view commands.
     for (const QString& name : expectedNames) {
         const bool second = name.startsWith(QLatin1String("actEdit")) || name.startsWith(QLatin1String("actViewer"));
-        EXPECT_EQ(window->Action(name)->property("actionList").toString(),
+        EXPECT_EQ(ActionNamed(*window, name)->property("actionList").toString(),
                   second ? QStringLiteral("actNewActions") : QStringLiteral("actMain"))
             << name.toStdString();
     }
-    EXPECT_EQ(window->Action(QStringLiteral("actViewerHelp"))->data().toInt(), 0);
-    EXPECT_EQ(window->Action(QStringLiteral("actViewerMain"))->data().toInt(), 1);
-    EXPECT_FALSE(window->Action(QStringLiteral("actFileSettings"))->isVisible());
+    EXPECT_EQ(window->Action(TCommand::actViewerHelp)->data().toInt(), 0);
+    EXPECT_EQ(window->Action(TCommand::actViewerMain)->data().toInt(), 1);
+    EXPECT_FALSE(window->Action(TCommand::actFileSettings)->isVisible());
 }
 
 TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
@@ -158,8 +173,8 @@ TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QStringList ran;
-    for (const QString& name : window->ActionNames())
-        QObject::connect(window->Action(name), &QAction::triggered, [&ran, name] { ran << name; });
+    for (const QString& name : CommandNames())
+        QObject::connect(ActionNamed(*window, name), &QAction::triggered, [&ran, name] { ran << name; });
 
     // Key -> the command it runs; Exit comes last because it closes the window. The settings
     // command is hidden, so its key runs nothing.
@@ -185,7 +200,7 @@ TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
 
     for (const auto& [key, command] : keys) {
         SCOPED_TRACE(key);
-        window->ShowEditorView();
+        window->Host().ShowEditorView();
         window->setFocus();
         ran.clear();
         const QKeyCombination combination = QKeySequence(QString::fromLatin1(key))[0];
@@ -235,7 +250,7 @@ TEST_F(MainWindowTest, MenusAndToolBarShowTheCommandsInTheirPlaces)
                      "actFileSaveAll", "-", "actFileClose", "actFileCloseAll", "-", "actHelpContents",
                      "actHelpAbout"}));
     const auto dropDownOf = [&](const char* action) {
-        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(window->Action(QLatin1String(action))));
+        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(ActionNamed(*window, QLatin1String(action))));
         return button && button->menu() ? button->menu()->objectName() : QString();
     };
     EXPECT_EQ(dropDownOf("actFileNew"), QStringLiteral("popNew"));
@@ -315,7 +330,7 @@ TEST_F(MainWindowTest, LayoutHasTheNamedControls)
 {
     auto window = MakeWindow();
     for (const char* name : {"tbMain", "nbMain", "pgIntro", "pgMain", "htmWelcome", "ToolBar1", "pcTools",
-                             "tsProject", "tsTemplates", "tsSnips", "tsBrowser", "tvProject", "lvTemplates", "lvSnips",
+                             "tsProject", "tsTemplates", "tsSnips", "tsBrowser",
                              "pcMDI", "pnlOutput", "lbReport", "tmrUpdate"})
         EXPECT_NE(window->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
 
@@ -331,7 +346,7 @@ TEST_F(MainWindowTest, LayoutHasTheNamedControls)
 
     // The log pane's title bar: "Log" and a button "X" that hides the pane.
     window->show();
-    window->SetLogEnabled(true);
+    window->Host().SetLogEnabled(true);
     EXPECT_FALSE(window->pnlOutput()->isHidden());
     auto* close = window->pnlOutput()->findChild<QToolButton*>();
     ASSERT_NE(close, nullptr);
@@ -363,8 +378,8 @@ TEST_F(MainWindowTest, CaptionFollowsTheProjectAtEveryTick)
          QStringLiteral("site.Vellumo")},
     };
     for (const Case& c : cases) {
-        window->SetProjectFile(c.Project);
-        window->SetProjectModified(c.Modified);
+        window->Host().SetProjectFile(c.Project);
+        window->Host().SetProjectModified(c.Modified);
         window->tmrUpdateTimer();
         EXPECT_EQ(window->windowTitle(), c.Caption);
         EXPECT_EQ(window->ApplicationTitle(), c.Title);
@@ -383,9 +398,9 @@ TEST_F(MainWindowTest, TabAreaIsShownOnlyWhileItHoldsTabsAndTabChangeMarksProjec
     window->tmrUpdateTimer();
     EXPECT_FALSE(window->pcMDI()->isHidden());
 
-    window->SetProjectModified(false);
+    window->Host().SetProjectModified(false);
     window->pcMDI()->setCurrentIndex(1);
-    EXPECT_TRUE(window->ProjectModified());
+    EXPECT_TRUE(window->Host().ProjectModified());
 
     while (window->pcMDI()->count() > 0) delete window->pcMDI()->widget(0);
     window->tmrUpdateTimer();
@@ -397,15 +412,15 @@ TEST_F(MainWindowTest, AddToLogRecordsOnlyWhileTheLogSwitchIsOn)
     auto window = MakeWindow();
     window->show();
     // Off at start: nothing is logged and the pane stays hidden.
-    EXPECT_FALSE(window->LogEnabled());
-    window->AddToLog(QStringLiteral("saved a.html"));
+    EXPECT_FALSE(window->Host().LogEnabled());
+    window->Host().AddToLog(QStringLiteral("saved a.html"));
     EXPECT_EQ(window->lbReport()->count(), 0);
     EXPECT_TRUE(window->pnlOutput()->isHidden());
 
-    window->SetLogEnabled(true);
-    window->AddToLog(QStringLiteral("first"));
+    window->Host().SetLogEnabled(true);
+    window->Host().AddToLog(QStringLiteral("first"));
     window->pnlOutput()->hide();  // the "X" button
-    window->AddToLog(QStringLiteral("second"));
+    window->Host().AddToLog(QStringLiteral("second"));
     ASSERT_EQ(window->lbReport()->count(), 2);
     const QLocale locale = QLocale::system();
     const QString stamp = locale.toString(QDate(2026, 3, 14), QLocale::ShortFormat) + QLatin1Char(' ') +
@@ -415,8 +430,8 @@ TEST_F(MainWindowTest, AddToLogRecordsOnlyWhileTheLogSwitchIsOn)
     EXPECT_EQ(window->lbReport()->currentRow(), 1);
     EXPECT_FALSE(window->pnlOutput()->isHidden());  // the next line shows the pane again
 
-    window->SetLogEnabled(false);
-    window->AddToLog(QStringLiteral("third"));
+    window->Host().SetLogEnabled(false);
+    window->Host().AddToLog(QStringLiteral("third"));
     EXPECT_EQ(window->lbReport()->count(), 2);
     EXPECT_TRUE(window->pnlOutput()->isHidden());
 }
@@ -429,21 +444,21 @@ TEST_F(MainWindowTest, TemporaryFilesAreListedOnceAndDeleted)
     const QString b = dir.File(QStringLiteral("b.preview.html"));
     WriteBytes(a, "a");
     WriteBytes(b, "b");
-    window->RegisterTempFile(a);
-    window->RegisterTempFile(a);
-    window->RegisterTempFile(dir.File(QStringLiteral("missing.html")));
-    window->RegisterTempFile(b);
-    EXPECT_EQ(window->TempFileList(), (QStringList{a, b}));
+    window->Host().RegisterTempFile(a);
+    window->Host().RegisterTempFile(a);
+    window->Host().RegisterTempFile(dir.File(QStringLiteral("missing.html")));
+    window->Host().RegisterTempFile(b);
+    EXPECT_EQ(window->Host().TempFileList(), (QStringList{a, b}));
 
     QFile::remove(b);  // gone already: no complaint
-    window->DeleteTempFiles();
+    window->Host().DeleteTempFiles();
     EXPECT_FALSE(QFileInfo::exists(a));
-    EXPECT_TRUE(window->TempFileList().isEmpty());
+    EXPECT_TRUE(window->Host().TempFileList().isEmpty());
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
 
     // Shut-down deletes what is left.
     WriteBytes(a, "a");
-    window->RegisterTempFile(a);
+    window->Host().RegisterTempFile(a);
     window->show();
     window->close();
     EXPECT_FALSE(QFileInfo::exists(a));
@@ -452,8 +467,8 @@ TEST_F(MainWindowTest, TemporaryFilesAreListedOnceAndDeleted)
 TEST_F(MainWindowTest, ViewCommandsSwitchPagesAndCheckMarksFollow)
 {
     auto window = MakeWindow();
-    QAction* help = window->Action(QStringLiteral("actViewerHelp"));
-    QAction* main = window->Action(QStringLiteral("actViewerMain"));
+    QAction* help = window->Action(TCommand::actViewerHelp);
+    QAction* main = window->Action(TCommand::actViewerMain);
     const auto expectPage = [&](int page) {
         EXPECT_EQ(window->nbMain()->currentIndex(), page);
         EXPECT_EQ(help->isChecked(), page == TfrmMain::PageIntro);
@@ -476,76 +491,20 @@ TEST_F(MainWindowTest, ViewCommandsSwitchPagesAndCheckMarksFollow)
 
     // Contents shows the help index, even from the editor view.
     main->trigger();
-    window->Action(QStringLiteral("actHelpContents"))->trigger();
+    window->Action(TCommand::actHelpContents)->trigger();
     expectPage(TfrmMain::PageIntro);
     EXPECT_TRUE(PageText(*window).contains(QStringLiteral("Help contents")));
 
     // Document and project commands put the editor view in front; edit commands do not.
-    window->Action(QStringLiteral("actEditCopy"))->trigger();
+    window->Action(TCommand::actEditCopy)->trigger();
     expectPage(TfrmMain::PageIntro);
     for (const char* name : {"actFileSave", "actProjPublish", "actToolsZorvoTags", "actFileNew"}) {
         help->trigger();
-        window->Action(QLatin1String(name))->trigger();
+        ActionNamed(*window, QLatin1String(name))->trigger();
         SCOPED_TRACE(name);
         expectPage(TfrmMain::PageMain);
     }
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
-}
-
-namespace {
-
-// A scripted prompter that notes which view was in front when each question was asked.
-class TViewNotingPrompter : public TScriptedPrompter {
-public:
-    const TfrmMain* Window = nullptr;
-    QList<int> Pages;
-
-    TModalResult AskQuestion(const QString& question) override
-    {
-        Pages << Window->nbMain()->currentIndex();
-        return TScriptedPrompter::AskQuestion(question);
-    }
-};
-
-} // namespace
-
-TEST_F(MainWindowTest, ProjectCommandsThatAskOrMayDoNothingSwitchViewsThemselves)
-{
-    auto prompter = std::make_shared<TViewNotingPrompter>();
-    m_prompter = prompter;
-    auto window = MakeWindow();
-    prompter->Window = window.get();
-    const auto runFromWelcome = [&](const char* name) {
-        window->Action(QStringLiteral("actViewerHelp"))->trigger();
-        window->Action(QLatin1String(name))->trigger();
-    };
-    const auto page = [&] { return window->nbMain()->currentIndex(); };
-
-    // No project to add to, no tree node selected: nothing happens, the welcome view stays.
-    runFromWelcome("actProjAdd");
-    EXPECT_EQ(page(), TfrmMain::PageIntro);
-    runFromWelcome("actProjDel");
-    EXPECT_EQ(page(), TfrmMain::PageIntro);
-    EXPECT_TRUE(prompter->Calls.isEmpty());
-
-    // With files chosen, adding puts the editor view in front.
-    TTestDir sites;
-    window->SetProjectFile(sites.File(QStringLiteral("site.Vellumo")));
-    prompter->Files = {{sites.File(QStringLiteral("index.html"))}};
-    runFromWelcome("actProjAdd");
-    EXPECT_EQ(page(), TfrmMain::PageMain);
-
-    // New and Close ask about the modified project over the view the user was looking at, and
-    // put the editor view in front after the answer.
-    for (const char* name : {"actProjNew", "actProjClose"}) {
-        SCOPED_TRACE(name);
-        window->SetProjectModified(true);
-        prompter->Pages.clear();
-        runFromWelcome(name);
-        ASSERT_FALSE(prompter->Pages.isEmpty());
-        EXPECT_EQ(prompter->Pages.first(), TfrmMain::PageIntro);
-        EXPECT_EQ(page(), TfrmMain::PageMain);
-    }
 }
 
 TEST_F(MainWindowTest, MissingWelcomePageIsReportedAndTheWindowStarts)
@@ -564,18 +523,18 @@ TEST_F(MainWindowTest, CommandErrorsAreReportedWithTheSystemsMessage)
 {
     auto window = MakeWindow();
     bool after = false;
-    window->SetCommand(QStringLiteral("actProjSave"), [&] {
+    window->Host().SetCommand(TCommand::actProjSave, [&] {
         throw EInOutError(QStringLiteral("/sites/site.Vellumo: No space left on device"));
         after = true;
     });
-    window->Action(QStringLiteral("actProjSave"))->trigger();
+    window->Action(TCommand::actProjSave)->trigger();
     EXPECT_FALSE(after);
     EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Error: /sites/site.Vellumo: No space left on device")});
 
     // A command that works runs once.
     int runs = 0;
-    window->SetCommand(QStringLiteral("actProjSave"), [&] { ++runs; });
-    window->Action(QStringLiteral("actProjSave"))->trigger();
+    window->Host().SetCommand(TCommand::actProjSave, [&] { ++runs; });
+    window->Action(TCommand::actProjSave)->trigger();
     EXPECT_EQ(runs, 1);
 }
 
@@ -583,7 +542,7 @@ TEST_F(MainWindowTest, DroppedFilesNeedAProject)
 {
     auto window = MakeWindow();
     QStringList added;
-    window->SetFileDropHandler([&](const QStringList& files) { added = files; });
+    QObject::connect(&window->Host(), &TWorkbenchHost::FilesDropped, [&](const QStringList& files) { added = files; });
     const auto drop = [&] {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/sites/a.html")),
@@ -599,7 +558,7 @@ TEST_F(MainWindowTest, DroppedFilesNeedAProject)
     EXPECT_TRUE(added.isEmpty());
 
     m_prompter->Calls.clear();
-    window->SetProjectFile(QStringLiteral("/sites/site.Vellumo"));
+    window->Host().SetProjectFile(QStringLiteral("/sites/site.Vellumo"));
     drop();
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
     EXPECT_EQ(added, (QStringList{QStringLiteral("/sites/a.html"), QStringLiteral("/sites/b.css")}));
@@ -621,14 +580,18 @@ TEST_F(MainWindowTest, FirstArgumentOpensAProjectOrADocument)
         SCOPED_TRACE(c.Argument.toStdString());
         auto window = MakeWindow({c.Argument, QStringLiteral("/ignored/second.html")});
         QStringList projects, files;
-        window->SetProjectOpener([&](const QString& path) { projects << path; });
-        window->SetFileOpener([&](const QString& path) { files << path; });
+        QObject::connect(&window->Host(), &TWorkbenchHost::OpenProjectRequested,
+                         [&](const QString& path) { projects << path; });
+        window->Host().Documents().RegisterDefaultKind([&](const QString& path) -> QWidget* {
+            files << path;
+            return nullptr;
+        });
         window->pcTools()->setCurrentIndex(2);
         window->show();
         EXPECT_EQ(projects, c.Project ? QStringList{c.Argument} : QStringList());
         EXPECT_EQ(files, c.Project ? QStringList() : QStringList{c.Argument});
         EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
-        EXPECT_TRUE(window->Action(QStringLiteral("actViewerMain"))->isChecked());
+        EXPECT_TRUE(window->Action(TCommand::actViewerMain)->isChecked());
         EXPECT_EQ(window->pcTools()->currentIndex(), 0);
         // Only the first show opens it.
         window->hide();
@@ -639,8 +602,11 @@ TEST_F(MainWindowTest, FirstArgumentOpensAProjectOrADocument)
     // Without arguments nothing opens and the welcome view stays in front.
     auto window = MakeWindow();
     int opened = 0;
-    window->SetProjectOpener([&](const QString&) { ++opened; });
-    window->SetFileOpener([&](const QString&) { ++opened; });
+    QObject::connect(&window->Host(), &TWorkbenchHost::OpenProjectRequested, [&] { ++opened; });
+    window->Host().Documents().RegisterDefaultKind([&](const QString&) -> QWidget* {
+        ++opened;
+        return nullptr;
+    });
     window->show();
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageIntro);
@@ -654,18 +620,19 @@ TEST_F(MainWindowTest, RecentProjectsMenuListsExistingProjects)
     WriteBytes(first, "[Project]\r\n");
     WriteBytes(second, "[Project]\r\n");
     auto window = MakeWindow();
-    AddToRecent(window->Profile().SettingsFile, first);
-    AddToRecent(window->Profile().SettingsFile, second);
+    AddToRecent(window->Host().Profile().SettingsFile, first);
+    AddToRecent(window->Host().Profile().SettingsFile, second);
     QFile::remove(first);
 
     QStringList opened;
-    window->SetProjectOpener([&](const QString& path) { opened << path; });
+    QObject::connect(&window->Host(), &TWorkbenchHost::OpenProjectRequested,
+                     [&](const QString& path) { opened << path; });
     QMenu* menu = window->PopupMenu(QStringLiteral("popMRU"));
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("second.Vellumo"));
     EXPECT_EQ(menu->actions()[0]->statusTip(), second);
-    EXPECT_EQ(ReadRecentProjects(window->Profile().SettingsFile), QStringList{second});
+    EXPECT_EQ(ReadRecentProjects(window->Host().Profile().SettingsFile), QStringList{second});
     emit menu->aboutToShow();  // rebuilt, not added to
     ASSERT_EQ(menu->actions().size(), 1);
     menu->actions()[0]->trigger();

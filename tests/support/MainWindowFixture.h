@@ -1,12 +1,12 @@
 #pragma once
 // A main window on temporary folders: the user's data folder (XDG_DATA_HOME) and a program folder
-// with small help pages, a scripted prompter, a fixed clock and a wizard that is cancelled.
+// with small help pages, a scripted prompter and a fixed clock. It holds no feature: fixtures of
+// the features install theirs into its host.
 
-#include "ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
-#include "project/ProjectCommands.h"
-#include "project/WizNewProject.h"
 #include "workbench/MainWindow.h"
+#include "workbench/WorkbenchHost.h"
 
 #include <QTest>
 
@@ -32,11 +32,7 @@ protected:
         options.Arguments = arguments;
         options.Prompter = m_prompter;
         options.Clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
-        auto window = std::make_unique<TfrmMain>(std::move(options));
-        // The new-project wizard is never shown modally in a test: it counts as cancelled unless
-        // a test answers it.
-        window->ProjectCommands()->SetWizardRunner([](TfrmWizNewProject&) { return int(QDialog::Rejected); });
-        return window;
+        return std::make_unique<TfrmMain>(std::move(options));
     }
 
     QString SettingsFile() const { return m_data.Path() + QStringLiteral("Vellumo/Vellumo.cfg"); }

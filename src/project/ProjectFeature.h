@@ -1,0 +1,9 @@
+#pragma once
+// The project feature in the workbench: the project tree in the side panel's "tsProject" slot and
+// the project commands (open, save, close, add, delete, edit, clean-up, the new-project wizard).
+
+class TProjectCommands;
+class TWorkbenchHost;
+
+// Installs the feature into host, which owns what it makes; returns its commands.
+TProjectCommands* InstallProjectFeature(TWorkbenchHost& host);

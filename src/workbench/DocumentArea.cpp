@@ -1,0 +1,93 @@
+#include "workbench/DocumentArea.h"
+
+#include "core/Platform.h"
+
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+QString ExtensionKey(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+} // namespace
+
+TDocumentArea::TDocumentArea(QTabWidget* tabs, QObject* parent) : QObject(parent), m_tabs(tabs)
+{
+    setObjectName(QStringLiteral("DocumentArea"));
+}
+
+void TDocumentArea::RegisterKind(const QStringList& extensions, TOpener opener)
+{
+    for (const QString& extension : extensions) m_kinds.insert(extension.toUpper(), opener);
+}
+
+void TDocumentArea::RegisterDefaultKind(TOpener opener) { m_defaultKind = std::move(opener); }
+
+TDocumentArea::TOpener TDocumentArea::KindFor(const QString& path) const
+{
+    const auto kind = m_kinds.constFind(ExtensionKey(path));
+    return kind != m_kinds.constEnd() ? *kind : m_defaultKind;
+}
+
+bool TDocumentArea::HasKindFor(const QString& path) const { return bool(KindFor(path)); }
+
+QWidget* TDocumentArea::OpenFile(const QString& path)
+{
+    const TOpener opener = KindFor(path);
+    if (!opener) return nullptr;
+    QWidget* page = opener(path);
+    if (page) Activate(m_tabs->indexOf(page));
+    return page;
+}
+
+int TDocumentArea::AddTab(QWidget* page, const QString& caption) { return m_tabs->addTab(page, caption); }
+
+int TDocumentArea::Count() const { return m_tabs->count(); }
+
+QWidget* TDocumentArea::Page(int index) const { return m_tabs->widget(index); }
+
+TDocumentEditor* TDocumentArea::Editor(int index) const { return DocumentEditorOf(m_tabs->widget(index)); }
+
+int TDocumentArea::FindFile(const QString& path) const
+{
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        const TDocumentEditor* editor = Editor(i);
+        if (editor && !editor->FileName().isEmpty() && SamePath(editor->FileName(), path)) return i;
+    }
+    return -1;
+}
+
+int TDocumentArea::CurrentIndex() const { return m_tabs->currentIndex(); }
+
+void TDocumentArea::Activate(int index)
+{
+    if (index >= 0 && index < m_tabs->count()) m_tabs->setCurrentIndex(index);
+}
+
+void TDocumentArea::CloseTab(int index)
+{
+    QWidget* page = m_tabs->widget(index);
+    if (!page) return;
+    m_tabs->removeTab(index);
+    delete page;
+}
+
+void TDocumentArea::CloseAll()
+{
+    for (int i = m_tabs->count() - 1; i >= 0; --i) CloseTab(i);
+}
+
+QStringList TDocumentArea::FileNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        const TDocumentEditor* editor = Editor(i);
+        names.append(editor ? editor->FileName() : QString());
+    }
+    return names;
+}

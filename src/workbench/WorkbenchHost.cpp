@@ -1,0 +1,169 @@
+#include "workbench/WorkbenchHost.h"
+
+#include "core/IniFile.h"
+#include "core/Platform.h"
+#include "workbench/ActionTable.h"
+#include "workbench/DocumentArea.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QListWidget>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <exception>
+
+TWorkbenchHost::TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr<TPrompter> prompter,
+                               std::function<QDateTime()> clock, QObject* parent)
+    : QObject(parent),
+      m_widgets(widgets),
+      m_prompter(std::move(prompter)),
+      m_clock(std::move(clock)),
+      m_documents(new TDocumentArea(widgets.Documents, this))
+{
+    setObjectName(QStringLiteral("WorkbenchHost"));
+    if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
+    m_actions = CreateMainActions(m_widgets.Window);
+    for (const TActionEntry& entry : MainActionTable()) {
+        const TCommand command = entry.Id;
+        connect(Action(command), &QAction::triggered, this, [this, command] { DispatchCommand(command); });
+    }
+    connect(m_widgets.SidePanel, &QTabWidget::currentChanged, this, &TWorkbenchHost::SidePanelChanged);
+    connect(m_widgets.Documents, &QTabWidget::currentChanged, this, [this](int index) {
+        // The active tab is part of the desktop stored with the project.
+        if (index >= 0) m_projectModified = true;
+    });
+    connect(this, &TWorkbenchHost::ProjectOpened, this, &TWorkbenchHost::DeleteTempFiles);
+    connect(this, &TWorkbenchHost::ProjectSaved, this, &TWorkbenchHost::DeleteTempFiles);
+}
+
+TWorkbenchHost::~TWorkbenchHost() = default;
+
+void TWorkbenchHost::SetCommand(TCommand command, std::function<void()> handler)
+{
+    m_commands.insert(int(command), std::move(handler));
+}
+
+void TWorkbenchHost::DispatchCommand(TCommand command)
+{
+    if (ActionEntry(command).View == TViewSwitch::Editor) ShowEditorView();
+    const auto handler = m_commands.constFind(int(command));
+    if (handler != m_commands.constEnd() && *handler) RunCommand(*handler);
+}
+
+bool TWorkbenchHost::RunCommand(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const EInOutError& error) {
+        m_prompter->ShowError(error.Message());
+    } catch (const std::exception& error) {
+        m_prompter->ShowError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+bool TWorkbenchHost::QueryClose()
+{
+    TCloseQuery query;
+    emit CloseQueried(&query);
+    return !query.Cancelled;
+}
+
+void TWorkbenchHost::RequestOpenProject(const QString& path)
+{
+    ShowEditorView();
+    emit OpenProjectRequested(path);
+}
+
+void TWorkbenchHost::AnnounceProjectOpened(const QString& path) { emit ProjectOpened(path); }
+
+void TWorkbenchHost::AnnounceProjectSaved(const QString& path) { emit ProjectSaved(path); }
+
+void TWorkbenchHost::AnnounceProjectClosed() { emit ProjectClosed(); }
+
+void TWorkbenchHost::SetLogEnabled(bool enabled)
+{
+    m_logEnabled = enabled;
+    m_widgets.LogPane->setVisible(enabled);
+}
+
+void TWorkbenchHost::AddToLog(const QString& text)
+{
+    if (m_logEnabled) {
+        QString oneLine = text;
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QDateTime now = Now();
+        const QLocale locale = QLocale::system();
+        const QString line = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                             locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(" - ") + oneLine;
+        QListWidget* log = m_widgets.Log;
+        log->addItem(line);
+        log->setCurrentRow(log->count() - 1);
+        log->scrollToItem(log->currentItem());
+    }
+    m_widgets.LogPane->setVisible(m_logEnabled);
+}
+
+QStringList TWorkbenchHost::LogLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_widgets.Log->count(); ++i) lines.append(m_widgets.Log->item(i)->text());
+    return lines;
+}
+
+void TWorkbenchHost::SetLogLines(const QStringList& lines)
+{
+    QListWidget* log = m_widgets.Log;
+    log->clear();
+    log->addItems(lines);
+    if (log->count() > 0) {
+        log->setCurrentRow(log->count() - 1);
+        log->scrollToItem(log->currentItem());
+    }
+}
+
+void TWorkbenchHost::ShowEditorView()
+{
+    m_widgets.Views->setCurrentIndex(PageMain);
+    SyncViewerChecks();
+}
+
+void TWorkbenchHost::SyncViewerChecks()
+{
+    Action(TCommand::actViewerHelp)->setChecked(m_widgets.Views->currentIndex() == PageIntro);
+    Action(TCommand::actViewerMain)->setChecked(m_widgets.Views->currentIndex() == PageMain);
+}
+
+QWidget* TWorkbenchHost::SidePanelSlot(const QString& slot) const
+{
+    for (int i = 0; i < m_widgets.SidePanel->count(); ++i)
+        if (m_widgets.SidePanel->widget(i)->objectName() == slot) return m_widgets.SidePanel->widget(i);
+    return nullptr;
+}
+
+void TWorkbenchHost::SetSidePanelContent(const QString& slot, QWidget* content)
+{
+    QWidget* page = SidePanelSlot(slot);
+    Q_ASSERT(page && page->layout());
+    if (page && page->layout()) page->layout()->addWidget(content);
+}
+
+void TWorkbenchHost::RegisterTempFile(const QString& path)
+{
+    if (!QFileInfo::exists(path)) return;
+    for (const QString& known : std::as_const(m_tempFiles))
+        if (SamePath(known, path)) return;
+    m_tempFiles.append(path);
+}
+
+void TWorkbenchHost::DeleteTempFiles()
+{
+    for (const QString& path : std::as_const(m_tempFiles))
+        if (QFileInfo::exists(path)) QFile::remove(path);
+    m_tempFiles.clear();
+}

@@ -1,0 +1,164 @@
+#pragma once
+// TWorkbenchHost: what the program's features see of the main window. A feature (the project
+// commands, the document editors, the dialogs, ...) is installed with the host and plugs itself
+// in here: it sets what its commands do, puts its side-panel content into its slot, registers
+// the tab kinds it opens, and follows the open project through the host's signals. It never sees
+// the window class, and the host knows none of the features.
+//
+// The host holds the open project's state (its file, the modified flag, the log switch), which
+// the window shows in its caption.
+
+#include "core/AppFolders.h"
+#include "core/Settings.h"
+#include "workbench/Commands.h"
+#include "workbench/Prompter.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+class QWidget;
+class TDocumentArea;
+
+// The window's parts the host works on.
+struct TWorkbenchWidgets {
+    QWidget* Window = nullptr;          // the main window, parent of the features' dialogs
+    QStackedWidget* Views = nullptr;    // nbMain: the welcome view and the editor view
+    QTabWidget* SidePanel = nullptr;    // pcTools
+    QTabWidget* Documents = nullptr;    // pcMDI
+    QWidget* LogPane = nullptr;         // pnlOutput
+    QListWidget* Log = nullptr;         // lbReport
+};
+
+// The answer to the save questions asked before the open project or the program closes.
+struct TCloseQuery {
+    bool Cancelled = false;  // a question was cancelled or a save asked for failed: stop
+};
+
+class TWorkbenchHost : public QObject {
+    Q_OBJECT
+public:
+    // The views of nbMain.
+    static constexpr int PageIntro = 0;
+    static constexpr int PageMain = 1;
+
+    TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr<TPrompter> prompter,
+                   std::function<QDateTime()> clock, QObject* parent = nullptr);
+    ~TWorkbenchHost() override;
+
+    // --- commands
+    QAction* Action(TCommand command) const { return m_actions.at(int(command)); }
+    // Sets what a command does; a command whose view column says so puts the editor view in
+    // front before it runs.
+    void SetCommand(TCommand command, std::function<void()> handler);
+    // Runs body; an input/output error (or any other error) it throws is shown in an error box.
+    // False when it failed.
+    bool RunCommand(const std::function<void()>& body);
+    // What triggering the command's action does.
+    void DispatchCommand(TCommand command);
+
+    // --- services
+    TPrompter& Prompter() const { return *m_prompter; }
+    QDateTime Now() const { return m_clock(); }
+    QWidget* Window() const { return m_widgets.Window; }
+    const TProfileRecord& Profile() const { return m_profile; }
+    void SetProfile(const TProfileRecord& profile) { m_profile = profile; }
+
+    // --- the open project
+    QString ProjectFile() const { return m_projectFile; }
+    void SetProjectFile(const QString& path) { m_projectFile = path; }
+    bool ProjectModified() const { return m_projectModified; }
+    void SetProjectModified(bool modified) { m_projectModified = modified; }
+    // The last project opened or saved, kept in the settings.
+    QString LastFile() const { return m_lastFile; }
+    void SetLastFile(const QString& path) { m_lastFile = path; }
+    // The file browser's root folder, set when a project opens.
+    QString BrowserRoot() const { return m_browserRoot; }
+    void SetBrowserRoot(const QString& folder) { m_browserRoot = folder; }
+    // Asks the save questions of whoever holds unsaved work (see CloseQueried); false when the
+    // user cancelled or a save failed, and the caller stops.
+    bool QueryClose();
+    // Asks the project's holder to open the project file at path (the command line, the
+    // recent-projects menu).
+    void RequestOpenProject(const QString& path);
+    // Announcements of the project's holder.
+    void AnnounceProjectOpened(const QString& path);
+    void AnnounceProjectSaved(const QString& path);
+    void AnnounceProjectClosed();
+
+    // --- the log pane
+    bool LogEnabled() const { return m_logEnabled; }
+    // Sets the log switch and shows or hides the log pane to match.
+    void SetLogEnabled(bool enabled);
+    // Appends "date time - text" to the log when the log switch is on; shows the log pane exactly
+    // when the switch is on. Line breaks in text become spaces: a log line is one line.
+    void AddToLog(const QString& text);
+    QStringList LogLines() const;
+    // Replaces the log's lines (as stored with a project) and scrolls to the last.
+    void SetLogLines(const QStringList& lines);
+    QListWidget* LogList() const { return m_widgets.Log; }
+
+    // --- views
+    void ShowEditorView();
+    // Check marks of the two view commands follow the page in front.
+    void SyncViewerChecks();
+
+    // --- the side panel: a slot is a named tab ("tsProject", ...) whose content a feature sets.
+    void SetSidePanelContent(const QString& slot, QWidget* content);
+    QWidget* SidePanelSlot(const QString& slot) const;
+    QTabWidget* SidePanel() const { return m_widgets.SidePanel; }
+
+    // --- the document area
+    TDocumentArea& Documents() const { return *m_documents; }
+
+    // --- temporary files (previews), deleted when a project is opened or saved and at shut-down
+    void RegisterTempFile(const QString& path);
+    void DeleteTempFiles();
+    QStringList TempFileList() const { return m_tempFiles; }
+
+    // --- pop-up menus the window builds: "popSave", "popNew", "popNewFile", "popClose", "popMRU"
+    QMenu* PopupMenu(const QString& name) const { return m_popups.value(name); }
+    void AddPopupMenu(const QString& name, QMenu* menu) { m_popups.insert(name, menu); }
+
+signals:
+    // The save questions before the project or the program closes; a listener that holds unsaved
+    // work asks about it and sets query->Cancelled to stop. Connect directly.
+    void CloseQueried(TCloseQuery* query);
+    void OpenProjectRequested(const QString& path);
+    void ProjectOpened(const QString& path);
+    void ProjectSaved(const QString& path);
+    void ProjectClosed();
+    // Files dropped onto the window while a project is open.
+    void FilesDropped(const QStringList& files);
+    // The side panel's tab changed (the template and snippet lists refill then).
+    void SidePanelChanged(int index);
+    // The shut-down steps are done and the window is about to close.
+    void ShuttingDown();
+
+private:
+    TWorkbenchWidgets m_widgets;
+    std::shared_ptr<TPrompter> m_prompter;
+    std::function<QDateTime()> m_clock;
+    TProfileRecord m_profile;
+    TDocumentArea* m_documents;
+    QVector<QAction*> m_actions;
+    QHash<int, std::function<void()>> m_commands;
+    QHash<QString, QMenu*> m_popups;
+
+    QString m_projectFile;
+    bool m_projectModified = false;
+    bool m_logEnabled = false;
+    QString m_lastFile;
+    QString m_browserRoot;
+    QStringList m_tempFiles;
+};
