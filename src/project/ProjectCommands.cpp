@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/Settings.h"
+#include "core/Platform.h"
 #include "core/SysHelpers.h"
 #include "project/FileCategory.h"
 #include "project/ProjectDialogs.h"
@@ -15,6 +16,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <exception>
 
@@ -25,6 +27,10 @@ const QString LineBreak = QStringLiteral("\n\r");
 const QString ProjectModifiedQuestion = QStringLiteral("Project file modified.  Save before close?");
 const QString DocumentModifiedQuestion = QStringLiteral("Is modified, save?");
 const QString FileNotFound = QStringLiteral("File not found!");
+const QString FolderNotProject = QStringLiteral("Is a folder, not a project file.");
+const QString NameHoldsLineBreak =
+    QStringLiteral("Cannot be added to the project: the file's name holds a line break.");
+const QString AlreadyListedLine = QStringLiteral(" - Already in the project, not added again.");
 const QString AddedLine = QStringLiteral(" - Added to project.");
 const QString RemovedLine = QStringLiteral(" - Removed from project.");
 const QString LoadedLine = QStringLiteral(" - Loaded for editing.");
@@ -56,13 +62,12 @@ TProjectCommands::TProjectCommands(TWorkbenchHost& host)
     connect(&m_host, &TWorkbenchHost::OpenProjectRequested, this,
             [this](const QString& path) { m_host.RunCommand([this, path] { OpenProject(path); }); });
     connect(&m_host, &TWorkbenchHost::CloseQueried, this, [this](TCloseQuery* query) {
-        if (!query->Cancelled && !m_host.RunCommand([this] { AskSaveBeforeClose(); })) query->Cancelled = true;
+        if (query->Cancelled) return;
+        bool goOn = false;
+        if (!m_host.RunCommand([&] { goOn = AskSaveBeforeClose(); }) || !goOn) query->Cancelled = true;
     });
-    connect(&m_host, &TWorkbenchHost::FilesDropped, this, [this](const QStringList& files) {
-        m_host.RunCommand([this, files] {
-            for (const QString& file : files) AddFileToProject(file);
-        });
-    });
+    connect(&m_host, &TWorkbenchHost::FilesDropped, this,
+            [this](const QStringList& files) { m_host.RunCommand([this, files] { AddFilesToProject(files); }); });
     connect(m_tree, &TProjectTree::FileNodeDoubleClicked, this,
             [this] { m_host.RunCommand([this] { tvProjectDblClick(); }); });
 }
@@ -84,6 +89,45 @@ void TProjectCommands::AddFileToProject(const QString& path)
     m_host.ShowEditorView();
 }
 
+namespace {
+
+// A path as a key of the files a project lists: absolute and clean, compared the platform's way.
+QString ListedFileKey(const QString& absolutePath)
+{
+    const QString clean = QDir::cleanPath(absolutePath);
+    return PathCaseSensitivity() == Qt::CaseSensitive ? clean : clean.toCaseFolded();
+}
+
+bool HoldsLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+void TProjectCommands::AddFilesToProject(const QStringList& paths)
+{
+    MakeProjectFolderCurrent();
+    const QString project = m_host.ProjectFile();
+    QSet<QString> listed;
+    for (const TMyTreeNode* node : m_tree->FileNodes())
+        listed.insert(ListedFileKey(AbsoluteEntryPath(project, node->FilePath())));
+    for (const QString& path : paths) {
+        // A line break would split the project file's line that lists the file.
+        if (HoldsLineBreak(path)) {
+            m_host.Prompter().ShowMessage(path + LineBreak + NameHoldsLineBreak);
+            continue;
+        }
+        const QString key = ListedFileKey(QFileInfo(path).absoluteFilePath());
+        if (listed.contains(key)) {
+            m_host.AddToLog(path + AlreadyListedLine);
+            continue;
+        }
+        listed.insert(key);
+        AddFileToProject(path);
+    }
+}
+
 void TProjectCommands::OpenProject(const QString& path)
 {
     m_host.ShowEditorView();
@@ -91,8 +135,12 @@ void TProjectCommands::OpenProject(const QString& path)
     // becomes the current one.
     const QFileInfo file(QFileInfo(path).absoluteFilePath());
     QDir::setCurrent(file.absolutePath());
-    if (!file.exists() || file.isDir()) {
+    if (!file.exists()) {
         m_host.Prompter().ShowMessage(FileNotFound + LineBreak + path);
+        return;
+    }
+    if (file.isDir()) {
+        m_host.Prompter().ShowMessage(path + LineBreak + FolderNotProject);
         return;
     }
     // The project is held by its full path, so that it stays the same file whatever folder is
@@ -167,10 +215,10 @@ void TProjectCommands::AddToRecentReported(const QString& project)
     }
 }
 
-void TProjectCommands::AskSaveBeforeClose()
+bool TProjectCommands::AskSaveBeforeClose()
 {
     // Every question is asked even when a save fails; the first failure is reported once all
-    // were asked, and it stops the command that asked them.
+    // were asked, and it stops the command that asked them. Cancel stops at once.
     std::exception_ptr failure;
     const auto attempt = [&failure](const std::function<void()>& save) {
         try {
@@ -181,22 +229,25 @@ void TProjectCommands::AskSaveBeforeClose()
     };
     TPrompter& prompter = m_host.Prompter();
     if (!m_host.ProjectFile().isEmpty() && m_host.ProjectModified()) {
-        if (prompter.AskQuestion(ProjectModifiedQuestion) == TModalResult::Yes)
-            attempt([this] { SaveProject(m_host.ProjectFile()); });
+        const TModalResult answer = prompter.AskSaveQuestion(ProjectModifiedQuestion);
+        if (answer == TModalResult::Cancel) return false;
+        if (answer == TModalResult::Yes) attempt([this] { SaveProject(m_host.ProjectFile()); });
     }
     const TDocumentArea& documents = m_host.Documents();
     for (int i = 0; i < documents.Count(); ++i) {
         TDocumentEditor* editor = documents.Editor(i);
         if (!editor || editor->Kind() == tkImage || !editor->Modified()) continue;
-        if (prompter.AskQuestion(editor->FileName() + LineBreak + DocumentModifiedQuestion) == TModalResult::Yes)
-            attempt([editor] { editor->SaveFile(editor->FileName()); });
+        const TModalResult answer = prompter.AskSaveQuestion(editor->FileName() + LineBreak + DocumentModifiedQuestion);
+        if (answer == TModalResult::Cancel) return false;
+        if (answer == TModalResult::Yes) attempt([editor] { editor->SaveFile(editor->FileName()); });
     }
     if (failure) std::rethrow_exception(failure);
+    return true;
 }
 
 void TProjectCommands::actProjNewExecute()
 {
-    AskSaveBeforeClose();
+    if (!AskSaveBeforeClose()) return;
     m_host.ShowEditorView();
     TfrmWizNewProject wizard(m_host.Prompter(), [this] { return m_host.Now(); }, m_host.Window());
     wizard.deCreationDate()->setDate(m_host.Now().date());
@@ -211,10 +262,10 @@ void TProjectCommands::actProjOpenExecute()
     const QString folder = ProjectFolder(m_host.ProjectFile());
     const QString chosen =
         m_host.Prompter().OpenFileName(ProjectDialogs::LoadProjectTitle, folder,
-                                          ProjectDialogs::QtFilter(ProjectDialogs::LoadProjectFilter),
-                                          ProjectDialogs::LoadProjectExtension);
+                                       ProjectDialogs::QtFilter(ProjectDialogs::LoadProjectFilter),
+                                       ProjectDialogs::LoadProjectExtension);
     if (chosen.isEmpty()) return;
-    AskSaveBeforeClose();
+    if (!AskSaveBeforeClose()) return;
     m_host.ShowEditorView();
     OpenProject(chosen);
     m_host.ShowEditorView();
@@ -228,9 +279,20 @@ void TProjectCommands::actProjSaveExecute()
 
 void TProjectCommands::actProjCloseExecute()
 {
-    AskSaveBeforeClose();
+    if (!AskSaveBeforeClose()) return;
     m_host.ShowEditorView();
-    actProjNewExecute();
+    CloseProject();
+}
+
+void TProjectCommands::CloseProject()
+{
+    // The project's own state goes; the document tabs stay open.
+    m_tree->Clear();
+    m_host.SetProjectFile(QString());
+    m_host.SetBrowserRoot(QString());
+    m_host.SetLogLines({});
+    m_host.SetProjectModified(false);
+    m_host.AnnounceProjectClosed();
 }
 
 void TProjectCommands::actProjAddExecute()
@@ -241,7 +303,7 @@ void TProjectCommands::actProjAddExecute()
                                            ProjectDialogs::QtFilter(ProjectDialogs::AddFilesFilter), true);
     if (files.isEmpty()) return;
     m_host.ShowEditorView();
-    for (const QString& file : files) AddFileToProject(file);
+    AddFilesToProject(files);
 }
 
 void TProjectCommands::actProjDelExecute()
@@ -281,7 +343,10 @@ void TProjectCommands::actProjRemoveDuplicatesExecute()
     const QList<TMyTreeNode*> nodes = m_tree->FileNodes();
     QStringList paths;
     for (const TMyTreeNode* node : nodes) paths.append(node->FilePath());
-    for (const qsizetype index : DuplicateEntries(m_host.ProjectFile(), paths)) m_tree->DeleteFileNode(nodes[index]);
+    const QList<qsizetype> duplicates = DuplicateEntries(m_host.ProjectFile(), paths);
+    for (const qsizetype index : duplicates) m_tree->DeleteFileNode(nodes[index]);
+    // The clean-up is a change of the project, offered for saving like any other.
+    if (!duplicates.isEmpty()) m_host.SetProjectModified(true);
 }
 
 void TProjectCommands::actProjRemoveMissingExecute()
@@ -290,5 +355,7 @@ void TProjectCommands::actProjRemoveMissingExecute()
     const QList<TMyTreeNode*> nodes = m_tree->FileNodes();
     QStringList paths;
     for (const TMyTreeNode* node : nodes) paths.append(node->FilePath());
-    for (const qsizetype index : MissingEntries(m_host.ProjectFile(), paths)) m_tree->DeleteFileNode(nodes[index]);
+    const QList<qsizetype> missing = MissingEntries(m_host.ProjectFile(), paths);
+    for (const qsizetype index : missing) m_tree->DeleteFileNode(nodes[index]);
+    if (!missing.isEmpty()) m_host.SetProjectModified(true);
 }

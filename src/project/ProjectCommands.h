@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,10 +30,16 @@ public:
     // Writes the tree, the open documents and (with the log switch on) the log into the project
     // file at path and makes path the open project. An empty path does nothing.
     void SaveProject(const QString& path);
-    // Asks whether to save the modified project and each modified document; cancels nothing.
-    void AskSaveBeforeClose();
+    // Asks whether to save the modified project and each modified document. False when the user
+    // answered Cancel: the caller stops, with nothing lost.
+    bool AskSaveBeforeClose();
     // Adds one file to the tree, stored relative to the project's folder where it can be.
     void AddFileToProject(const QString& path);
+    // Adds files the user chose or dropped: a file the project lists already is skipped with a
+    // log line, and a name that holds a line break is refused with a message.
+    void AddFilesToProject(const QStringList& paths);
+    // Closes the open project: empty tree, no project file, empty log; the tabs stay.
+    void CloseProject();
 
     // The commands.
     void actProjNewExecute();

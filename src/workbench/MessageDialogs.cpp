@@ -69,7 +69,7 @@ QPixmap WarningPicture()
 
 } // namespace
 
-TfrmAsk::TfrmAsk(QWidget* parent) : QDialog(parent, DialogFlags)
+TfrmAsk::TfrmAsk(QWidget* parent, bool withCancel) : QDialog(parent, DialogFlags)
 {
     setObjectName(QStringLiteral("frmAsk"));
     setWindowTitle(QStringLiteral("Question"));
@@ -106,6 +106,13 @@ TfrmAsk::TfrmAsk(QWidget* parent) : QDialog(parent, DialogFlags)
     bottomLayout->addWidget(m_yes);
     bottomLayout->addStretch(1);
     bottomLayout->addWidget(m_no);
+    if (withCancel) {
+        m_cancel = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), tr("Cancel"), bottom);
+        m_cancel->setObjectName(QStringLiteral("btnCancel"));
+        m_cancel->setAutoDefault(true);
+        bottomLayout->addWidget(m_cancel);
+        connect(m_cancel, &QPushButton::clicked, this, [this] { done(int(TModalResult::Cancel)); });
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -134,14 +141,15 @@ TModalResult TfrmAsk::Answer() const
     const int code = result();
     if (code == int(TModalResult::Yes)) return TModalResult::Yes;
     if (code == int(TModalResult::No)) return TModalResult::No;
-    return TModalResult::None;
+    return m_cancel ? TModalResult::Cancel : TModalResult::None;
 }
 
 void TfrmAsk::keyPressEvent(QKeyEvent* event)
 {
-    // Escape answers through the No button; the close box leaves the answer open.
+    // Escape answers through the Cancel button, or the No button without one; the close box
+    // leaves the answer open (Cancel with a Cancel button).
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_no->click();
+        (m_cancel ? m_cancel : m_no)->click();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -231,6 +239,14 @@ void TfrmDLGWarning::showEvent(QShowEvent* event)
 TModalResult AskQuestion(QWidget* parent, const QString& question)
 {
     TfrmAsk dialog(parent);
+    dialog.SetQuestion(question);
+    dialog.exec();
+    return dialog.Answer();
+}
+
+TModalResult AskSaveQuestion(QWidget* parent, const QString& question)
+{
+    TfrmAsk dialog(parent, true);
     dialog.SetQuestion(question);
     dialog.exec();
     return dialog.Answer();

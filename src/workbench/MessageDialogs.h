@@ -1,5 +1,5 @@
 #pragma once
-// The program's own message dialogs: the Yes/No question TfrmAsk and the titled message
+// The program's own message dialogs: the Yes/No (or Yes/No/Cancel) question TfrmAsk and the titled message
 // TfrmDLGWarning. Callers reach them through TPrompter.
 
 #include "workbench/Prompter.h"
@@ -17,12 +17,14 @@ QString MessageDialogText(const QString& text);
 class TfrmAsk : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAsk(QWidget* parent = nullptr);
+    // withCancel adds the Cancel button of the save questions.
+    explicit TfrmAsk(QWidget* parent = nullptr, bool withCancel = false);
 
     // Shows the question, one centred paragraph per line.
     void SetQuestion(const QString& question);
     // The answer after exec(): Yes, No, or None when the close box closed the dialog. Enter
-    // presses the focused button, Yes when neither has the focus; Escape answers No.
+    // presses the focused button, Yes when none has the focus; Escape answers No. With the Cancel
+    // button, Escape and the close box answer Cancel.
     TModalResult Answer() const;
 
 protected:
@@ -32,6 +34,7 @@ private:
     QTextEdit* m_memo;
     QPushButton* m_yes;
     QPushButton* m_no;
+    QPushButton* m_cancel = nullptr;
 };
 
 class TfrmDLGWarning : public QDialog {
@@ -53,4 +56,5 @@ private:
 
 // Show the dialogs modally over parent and release them afterwards.
 TModalResult AskQuestion(QWidget* parent, const QString& question);
+TModalResult AskSaveQuestion(QWidget* parent, const QString& question);
 void ShowWarning(QWidget* parent, const QString& title, const QString& text);

@@ -20,6 +20,11 @@ TModalResult TDialogPrompter::AskQuestion(const QString& question)
     return ::AskQuestion(Parent(), question);
 }
 
+TModalResult TDialogPrompter::AskSaveQuestion(const QString& question)
+{
+    return ::AskSaveQuestion(Parent(), question);
+}
+
 void TDialogPrompter::ShowWarning(const QString& title, const QString& text)
 {
     ::ShowWarning(Parent(), title, text);

@@ -11,9 +11,9 @@
 
 class QWidget;
 
-// What a question dialog was closed with. None: closed with its close box; callers treat every
-// answer but Yes as No.
-enum class TModalResult { None, Yes, No };
+// What a question dialog was closed with. None: closed with its close box; callers of the Yes/No
+// question treat every answer but Yes as No. Cancel: the save question's third answer.
+enum class TModalResult { None, Yes, No, Cancel };
 
 class TPrompter {
 public:
@@ -21,6 +21,9 @@ public:
 
     // The question dialog TfrmAsk.
     virtual TModalResult AskQuestion(const QString& question) = 0;
+    // The question dialog with a third button, Cancel, for the save questions asked before work
+    // is closed: Yes, No or Cancel (also Escape and the close box).
+    virtual TModalResult AskSaveQuestion(const QString& question) = 0;
     // The message dialog TfrmDLGWarning.
     virtual void ShowWarning(const QString& title, const QString& text) = 0;
     // The toolkit's plain message box with the text and an OK button.
@@ -57,6 +60,7 @@ public:
     explicit TDialogPrompter(std::function<QWidget*()> parent = {});
 
     TModalResult AskQuestion(const QString& question) override;
+    TModalResult AskSaveQuestion(const QString& question) override;
     void ShowWarning(const QString& title, const QString& text) override;
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;

@@ -160,7 +160,10 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileChangesNothing)
     for (const QString& path : {missing, m_sites.File(QStringLiteral("site"))}) {
         m_prompter->Calls.clear();
         Commands->OpenProject(path);
-        EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: File not found!\n\r") + path});
+        const QString message = path == missing ? QStringLiteral("Message: File not found!\n\r") + path
+                                                : QStringLiteral("Message: ") + path +
+                                                      QStringLiteral("\n\rIs a folder, not a project file.");
+        EXPECT_EQ(m_prompter->Calls, QStringList{message});
         EXPECT_EQ(window->Host().ProjectFile(), m_project);
         EXPECT_EQ(Tree(window.get())->FileNodes().size(), 2);
         EXPECT_TRUE(window->Host().ProjectModified());
@@ -361,12 +364,42 @@ TEST_F(ProjectCommandsTest, RemoveDuplicatesAndMissingKeepTheRest)
     expected.removeAll(QStringLiteral("6/img=img"));
     if (PathCaseSensitivity() == Qt::CaseSensitive) expected.removeAll(QStringLiteral("0/INDEX.HTML=INDEX.HTML"));
     EXPECT_EQ(TreeFiles(window.get()), expected);
-    EXPECT_FALSE(window->Host().ProjectModified());
+    // The clean-up changed the project, so closing offers to save it; it logs nothing.
+    EXPECT_TRUE(window->Host().ProjectModified());
     EXPECT_EQ(window->lbReport()->count(), logLines);
 
-    // Saved, the project lists what is left.
+    // Saved, the project lists what is left; a clean-up that removes nothing changes nothing.
     TriggerCommand(window.get(), TCommand::actProjSave);
     EXPECT_EQ(ListOf(m_project, "Files").size(), expected.size());
+    TriggerCommand(window.get(), TCommand::actProjRemoveDuplicates);
+    TriggerCommand(window.get(), TCommand::actProjRemoveMissing);
+    EXPECT_FALSE(window->Host().ProjectModified());
+}
+
+TEST_F(ProjectCommandsTest, AddingSkipsListedFilesAndRefusesNamesWithLineBreaks)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
+    WriteBytes(m_sites.File(QStringLiteral("site/new.html")), "");
+    auto window = MakeProjectWindow();
+    Commands->OpenProject(m_project);
+    window->Host().SetLogEnabled(true);
+    const QString broken = Site("evil\n[Publishing]\nDestRoot=.html");
+    m_prompter->Files = {{Site("index.html"), Site("new.html"), Site("./new.html"), broken}};
+    TriggerCommand(window.get(), TCommand::actProjAdd);
+
+    EXPECT_EQ(TreeFiles(window.get()), (QStringList{"0/index.html=index.html", "0/new.html=new.html"}));
+    EXPECT_EQ(m_prompter->Calls.mid(1),
+              QStringList{QStringLiteral("Message: ") + broken +
+                          QStringLiteral("\n\rCannot be added to the project: the file's name holds a line break.")});
+    const QStringList log = window->Host().LogLines();
+    EXPECT_TRUE(log.contains(LogLine(Site("index.html") + QStringLiteral(" - Already in the project, not added again."))))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(LogLine(Site("./new.html") + QStringLiteral(" - Already in the project, not added again."))));
+
+    // Saved, the project file still holds one line per listed file and no other section.
+    TriggerCommand(window.get(), TCommand::actProjSave);
+    EXPECT_EQ(ListOf(m_project, "Files"), (TStringList{"index.html", "new.html"}));
+    EXPECT_FALSE(ReadBytes(m_project).contains("DestRoot"));
 }
 
 TEST_F(ProjectCommandsTest, DeleteAddAndEdit)
@@ -438,29 +471,99 @@ TEST_F(ProjectCommandsTest, DroppedFilesJoinTheOpenProject)
     EXPECT_TRUE(window->Host().ProjectModified());
 }
 
-TEST_F(ProjectCommandsTest, CloseAsksTwiceThenShowsTheWizard)
+TEST_F(ProjectCommandsTest, CloseAsksOnceThenClosesTheProjectAndKeepsTheTabs)
 {
     WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
     auto window = MakeProjectWindow();
     Commands->OpenProject(m_project);
+    window->Host().SetLogEnabled(true);
     Commands->AddFileToProject(Site("about.html"));
     AddTab(window.get(), tkHtml, Site("index.html"));
     int wizards = 0;
-    Commands->SetWizardRunner([&](TfrmWizNewProject& wizard) {
+    Commands->SetWizardRunner([&](TfrmWizNewProject&) {
         ++wizards;
-        EXPECT_EQ(wizard.deCreationDate()->date(), QDate(2026, 3, 14));
         return int(QDialog::Rejected);
     });
     const QByteArray before = ReadBytes(m_project);
+
+    // Cancel: nothing changes.
+    m_prompter->Answers = {TModalResult::Cancel};
     TriggerCommand(window.get(), TCommand::actProjClose);
-    EXPECT_EQ(m_prompter->Calls, (QStringList{ProjectQuestion, ProjectQuestion}));
-    EXPECT_EQ(wizards, 1);
-    // Cancelled: the project stays open and unchanged.
+    EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
     EXPECT_EQ(window->Host().ProjectFile(), m_project);
     EXPECT_EQ(Tree(window.get())->FileNodes().size(), 2);
-    EXPECT_EQ(window->pcMDI()->count(), 1);
     EXPECT_TRUE(window->Host().ProjectModified());
+
+    // No: the project closes unsaved; the tabs stay and no wizard is shown.
+    m_prompter->Calls.clear();
+    TriggerCommand(window.get(), TCommand::actProjClose);
+    EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
+    EXPECT_EQ(wizards, 0);
+    EXPECT_TRUE(window->Host().ProjectFile().isEmpty());
+    EXPECT_TRUE(Tree(window.get())->FileNodes().isEmpty());
+    EXPECT_EQ(window->lbReport()->count(), 0);
+    EXPECT_EQ(window->pcMDI()->count(), 1);
+    EXPECT_FALSE(window->Host().ProjectModified());
+    window->tmrUpdateTimer();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("[Untitled] :  .:Vellumo:."));
     EXPECT_EQ(ReadBytes(m_project), before);
+}
+
+TEST_F(ProjectCommandsTest, CancelStopsTheSwitchToAnotherProjectAndTheShutDown)
+{
+    const QString other = m_sites.File(QStringLiteral("other/other.Vellumo"));
+    WriteBytes(other, "[Files]\r\nCount=0\r\n");
+    WriteBytes(m_project, "[Files]\r\nCount=0\r\n");
+    auto window = MakeProjectWindow();
+    window->show();
+    Commands->OpenProject(other);
+    Commands->OpenProject(m_project);
+    Commands->AddFileToProject(Site("index.html"));
+    TFakeEditor* page = AddTab(window.get(), tkHtml, Site("index.html"));
+    page->IsModified = true;
+    const auto expectUnchanged = [&] {
+        EXPECT_EQ(window->Host().ProjectFile(), m_project);
+        EXPECT_TRUE(window->Host().ProjectModified());
+        EXPECT_EQ(TreeFiles(window.get()), QStringList{"0/index.html=index.html"});
+        EXPECT_TRUE(Saves.isEmpty());
+    };
+
+    // The open command, the recent-projects menu and New: Cancel on the document's question
+    // stops them after the project's question was answered No.
+    const QString documentQuestion = QStringLiteral("Question: ") + Site("index.html") +
+                                     QStringLiteral("\n\rIs modified, save?");
+    m_prompter->Files = {{other}};
+    m_prompter->Answers = {TModalResult::No, TModalResult::Cancel};
+    TriggerCommand(window.get(), TCommand::actProjOpen);
+    EXPECT_EQ(m_prompter->Calls.mid(1), (QStringList{ProjectQuestion, documentQuestion}));
+    expectUnchanged();
+
+    QMenu* recent = window->PopupMenu(QStringLiteral("popMRU"));
+    emit recent->aboutToShow();
+    m_prompter->Calls.clear();
+    m_prompter->Answers = {TModalResult::Cancel};
+    recent->actions().last()->trigger();
+    EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
+    expectUnchanged();
+
+    int wizards = 0;
+    Commands->SetWizardRunner([&](TfrmWizNewProject&) {
+        ++wizards;
+        return int(QDialog::Rejected);
+    });
+    m_prompter->Answers = {TModalResult::Cancel};
+    TriggerCommand(window.get(), TCommand::actProjNew);
+    EXPECT_EQ(wizards, 0);
+    expectUnchanged();
+
+    // Shut-down: Cancel keeps the window open with everything in it.
+    m_prompter->Calls.clear();
+    m_prompter->Answers = {TModalResult::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_prompter->Calls, QStringList{ProjectQuestion});
+    expectUnchanged();
+    EXPECT_EQ(TBigIniFile(SettingsFile()).ReadString("Options", "Max", "<missing>"), "<missing>");
 }
 
 TEST_F(ProjectCommandsTest, RecentProjectsMenuKeepsTenAndAsksBeforeOpening)

@@ -6,6 +6,11 @@ TModalResult TScriptedPrompter::AskQuestion(const QString& question)
     return Answers.isEmpty() ? TModalResult::No : Answers.takeFirst();
 }
 
+TModalResult TScriptedPrompter::AskSaveQuestion(const QString& question)
+{
+    return AskQuestion(question);
+}
+
 void TScriptedPrompter::ShowWarning(const QString& title, const QString& text)
 {
     Calls.append(QStringLiteral("Warning: ") + title + QStringLiteral(" | ") + text);

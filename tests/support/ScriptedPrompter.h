@@ -18,6 +18,8 @@ public:
     QStringList Suffixes;          // the default suffix of each open and save dialog, in order
 
     TModalResult AskQuestion(const QString& question) override;
+    // Recorded as "Question: ..." too; answered from the same queue, No when it is empty.
+    TModalResult AskSaveQuestion(const QString& question) override;
     void ShowWarning(const QString& title, const QString& text) override;
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;

@@ -128,6 +128,31 @@ TEST(MessageDialogs, QuestionAnswersEnterYesEscapeNoCloseBoxNeither)
     EXPECT_EQ(prompter.AskQuestion(QStringLiteral("Sure?")), TModalResult::Yes);
 }
 
+TEST(MessageDialogs, SaveQuestionAddsCancelWhichEscapeAndTheCloseBoxAnswer)
+{
+    struct Case { const char* Name; std::function<void(QWidget*)> Act; TModalResult Answer; };
+    const auto button = [](QWidget* d, const char* name) { d->findChild<QPushButton*>(QLatin1String(name))->click(); };
+    const QList<Case> cases = {
+        {"Enter", [](QWidget* d) { PressKey(d, Qt::Key_Return); }, TModalResult::Yes},
+        {"Yes button", [&](QWidget* d) { button(d, "BitBtn1"); }, TModalResult::Yes},
+        {"No button", [&](QWidget* d) { button(d, "BitBtn2"); }, TModalResult::No},
+        {"Cancel button", [&](QWidget* d) { button(d, "btnCancel"); }, TModalResult::Cancel},
+        {"Escape", [](QWidget* d) { PressKey(d, Qt::Key_Escape); }, TModalResult::Cancel},
+        {"close box", [](QWidget* d) { d->close(); }, TModalResult::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WhenModal([&](QWidget* dialog) { c.Act(dialog); });
+        EXPECT_EQ(AskSaveQuestion(nullptr, QStringLiteral("Project file modified.  Save before close?")), c.Answer);
+    }
+    // The plain question has no Cancel button.
+    WhenModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), nullptr);
+        dialog->close();
+    });
+    AskQuestion(nullptr, QStringLiteral("Delete?"));
+}
+
 TEST(MessageDialogs, WarningDialogShowsTitleAndMessage)
 {
     {
