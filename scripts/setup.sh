@@ -11,8 +11,8 @@ PACKAGES=(
   libqscintilla2-qt6-dev qtkeychain-qt6-dev libssl-dev
   # fonts and icons the program relies on
   fonts-liberation2 breeze-icon-theme adwaita-icon-theme
-  # tests, benchmarks, fuzzing
-  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  # tests, benchmarks, fuzzing, the style check
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev clang-format
   # trying the GUI as a user would
   xvfb xauth xdotool imagemagick
 )

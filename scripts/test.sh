@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything, runs the fuzz targets for a short bounded time and
-# then the whole test suite.
+# Sets up the machine, builds everything, runs the fuzz targets for a short bounded time, then
+# the whole test suite, and then the same suite under the sanitizers (SANITIZE=0 skips that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
-cd "${BUILD_DIR:-build}"
-ctest --output-on-failure --timeout 600
+(cd "${BUILD_DIR:-build}" && ctest --output-on-failure --timeout 600)
+if [ "${SANITIZE:-1}" != 0 ]; then bash scripts/sanitize.sh; fi

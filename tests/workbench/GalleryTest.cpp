@@ -58,6 +58,7 @@ TEST(Gallery, MainWindowAndMessageDialogs)
     options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
     options.Prompter = prompter;
     TfrmMain window(std::move(options));
+    InstallProjectFeature(window.Host());
     window.show();
     window.showNormal();
     window.resize(1280, 800);
