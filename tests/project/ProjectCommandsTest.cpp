@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString ProjectQuestion = QStringLiteral("Question: Project file modified.  Save before close?");
@@ -199,6 +201,14 @@ TEST_F(ProjectCommandsTest, OpeningANonProjectChangesNothing)
         EXPECT_TRUE(window->Host().ProjectModified());
         EXPECT_EQ(ReadBytes(path), c.content);
     }
+
+    // A FIFO is not read (it would block): an error, and the project stays.
+    const QString fifo = Site("pipe.Vellumo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    m_prompter->Calls.clear();
+    window->Host().RequestOpenProject(fifo);
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Error: ") + fifo + QStringLiteral(" is not a regular file.")});
+    EXPECT_EQ(window->Host().ProjectFile(), m_project);
 
     const QString empty = Site("new.Vellumo");
     WriteBytes(empty, "\r\n");
