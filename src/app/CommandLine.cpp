@@ -29,7 +29,9 @@ QList<QCommandLineOption> SetUpCommandLine(QCommandLineParser& parser, const TCo
         "2 usage error, missing project file, a file that is no project or empty destination root,\n"
         "3 the run stopped because a page or script could not be read."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all lists the toolkit's options, which this program does not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({options.Publish, options.Source, options.Dest, options.Expand, options.Project,
                        options.AddGlobalTags});

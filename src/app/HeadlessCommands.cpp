@@ -46,7 +46,9 @@ QString ExistingFile(const QString& path, const QString& what)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
-        PrintError(QStringLiteral("%1 not found: %2").arg(what, path));
+        // A FIFO or a device is never read: it could block or never end.
+        if (info.exists() && !info.isDir()) PrintError(QStringLiteral("%1 is not a regular file: %2").arg(what, path));
+        else PrintError(QStringLiteral("%1 not found: %2").arg(what, path));
         return QString();
     }
     return info.absoluteFilePath();
