@@ -253,8 +253,13 @@ TEST(HeadlessCommands, ExpandStopsAtTheExpansionLimit)
     const QString tagged = s.dir.File(QStringLiteral("tagged.Vellumo"));
     WriteBytes(tagged, project);
     WriteBytes(s.site + QStringLiteral("page.html"), "#T1#\n");
+    // A bounded address space: an expansion without a limit fails fast here instead of filling memory.
     const TResult r = s.Run({QStringLiteral("--expand"), s.site + QStringLiteral("page.html"),
-                             QStringLiteral("--project"), tagged});
+                             QStringLiteral("--project"), tagged},
+                            [] {
+                                const rlimit space{rlim_t(1) << 30, rlim_t(1) << 30};
+                                setrlimit(RLIMIT_AS, &space);
+                            });
     EXPECT_EQ(r.status, 1) << r.err.constData();
     EXPECT_FALSE(r.err.isEmpty());
     EXPECT_TRUE(r.out.isEmpty()) << r.out.size() << " bytes printed";
