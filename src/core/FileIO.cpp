@@ -134,12 +134,15 @@ bool TAtomicFile::Open()
     return true;
 }
 
+bool TAtomicFile::NotOpen()
+{
+    if (m_error.isEmpty()) m_error = SystemErrorText(EBADF);
+    return false;
+}
+
 bool TAtomicFile::Write(const char* data, qint64 size)
 {
-    if (m_handle < 0) {
-        if (m_error.isEmpty()) m_error = SystemErrorText(EBADF);
-        return false;
-    }
+    if (m_handle < 0) return NotOpen();
     while (size > 0) {
         const ssize_t n = ::write(m_handle, data, size_t(qMin<qint64>(size, qint64(1) << 30)));
         if (n < 0) {
@@ -155,7 +158,7 @@ bool TAtomicFile::Write(const char* data, qint64 size)
 
 bool TAtomicFile::SetModificationTime(qint64 msecsSinceEpoch)
 {
-    if (m_handle < 0) return Write(nullptr, 0);
+    if (m_handle < 0) return NotOpen();
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
@@ -170,13 +173,13 @@ bool TAtomicFile::SetModificationTime(qint64 msecsSinceEpoch)
 
 bool TAtomicFile::SetMode(unsigned mode)
 {
-    if (m_handle < 0) return Write(nullptr, 0);
+    if (m_handle < 0) return NotOpen();
     return ::fchmod(m_handle, mode_t(mode & 07777)) == 0 || Fail(errno);
 }
 
 bool TAtomicFile::Commit()
 {
-    if (m_handle < 0) return Write(nullptr, 0);
+    if (m_handle < 0) return NotOpen();
     // Written through to the disk before it takes the old file's place: after a crash the name
     // holds the old content or the new, never an empty file.
     if (::fsync(m_handle) != 0 && errno != EINVAL && errno != ENOTSUP) return Fail(errno);

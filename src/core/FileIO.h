@@ -45,6 +45,7 @@ public:
 
 private:
     bool Fail(int error);
+    bool NotOpen();  // the call comes before Open() or after a failure
 
     QString m_target;     // the file replaced: target, or the file its link names
     QString m_temporary;  // empty while none exists
