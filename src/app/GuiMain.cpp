@@ -10,8 +10,10 @@
 
 // Starts the toolkit, creates the main window, installs each feature into it and runs the event
 // loop until the window closes.
-int RunGui(int argc, char* argv[])
+int RunGui(char* programName, const QStringList& files)
 {
+    int argc = 1;
+    char* argv[] = {programName, nullptr};
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(QStringLiteral(VELLUMO_VERSION));
@@ -20,7 +22,7 @@ int RunGui(int argc, char* argv[])
 
     TMainWindowOptions options;
     options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
-    options.Arguments = QApplication::arguments().mid(1);
+    options.Arguments = files;
     TfrmMain window(std::move(options));
     InstallProjectFeature(window.Host());
     window.show();

@@ -1,6 +1,8 @@
 #include "HeadlessCommands.h"
 
+#include "CommandLine.h"
 #include "core/AppFolders.h"
+#include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "project/ProjectFile.h"
 #include "publish/PublishEngine.h"
@@ -9,11 +11,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -24,9 +24,6 @@ enum TExitStatus {
     ExitUsage = 2,       // bad command line, missing project or file, empty destination root
     ExitStopped = 3,     // a page or script (or a tag file) could not be read
 };
-
-const char* const HeadlessOptions[] = {"--help", "-h", "--version", "-v", "--publish", "--expand",
-                                       "--add-global-tags"};
 
 void PrintError(const QString& message)
 {
@@ -49,7 +46,9 @@ QString ExistingFile(const QString& path, const QString& what)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
-        PrintError(QStringLiteral("%1 not found: %2").arg(what, path));
+        // A FIFO or a device is never read: it could block or never end.
+        if (info.exists() && !info.isDir()) PrintError(QStringLiteral("%1 is not a regular file: %2").arg(what, path));
+        else PrintError(QStringLiteral("%1 not found: %2").arg(what, path));
         return QString();
     }
     return info.absoluteFilePath();
@@ -60,6 +59,17 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
 {
     const QString projectFile = ExistingFile(projectArgument, QStringLiteral("project file"));
     if (projectFile.isEmpty()) return ExitUsage;
+    // A file that is no project is never written: publishing stores its statistics in the project.
+    try {
+        const QString problem = CheckProjectFileContent(projectFile);
+        if (!problem.isEmpty()) {
+            PrintError(QStringLiteral("%1: %2").arg(projectFile, problem));
+            return ExitUsage;
+        }
+    } catch (const EInOutError& e) {
+        PrintError(e.Message());
+        return ExitUsage;
+    }
     try {
         QString sourceRoot, destRoot;
         {
@@ -111,23 +121,18 @@ int Expand(const QString& fileArgument, const QString& projectArgument)
     if (file.isEmpty()) return ExitUsage;
     const QString projectFile = ExistingFile(projectArgument, QStringLiteral("project file"));
     if (projectFile.isEmpty()) return ExitUsage;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        PrintError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
-        return ExitStopped;
-    }
-    const QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        PrintError(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
-        return ExitStopped;
-    }
     QByteArray text;
     try {
+        const QByteArray data = ReadRegularFile(file);
         // The preview's text: the file read as lines, expanded three times, each line ended by CR LF.
         text = ExpandZorvoTextThreeTimes(data, projectFile, ProfilePaths().SettingsFile);
     } catch (const EInOutError& e) {
         PrintError(e.Message());
         return ExitStopped;
+    } catch (const EZorvoExpansionLimit& e) {
+        // Nothing is printed of a text that grew past the limit: the file has an error, as in a publish run.
+        PrintError(e.Message());
+        return ExitFileErrors;
     }
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     std::fflush(stdout);
@@ -154,58 +159,34 @@ int AddGlobalTags(const QString& fileArgument)
 
 } // namespace
 
-bool IsHeadlessCommand(int argc, char* argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        for (const char* option : HeadlessOptions) {
-            const size_t n = std::strlen(option);
-            if (std::strncmp(argv[i], option, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
-                return true;
-        }
-    }
-    return false;
-}
-
 int RunHeadless(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLUMO_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Vellumo: source editor and site manager for hand-written websites.\n\n"
-        "Without options the program opens its main window. The options below run without one.\n"
-        "Global ZorvoTags are read from the settings file in the user's data folder.\n\n"
-        "Exit status of --publish: 0 all files published, 1 some file logged an error line,\n"
-        "2 usage error, missing project file or empty destination root, 3 the run stopped\n"
-        "because a page or script could not be read."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption publish(QStringLiteral("publish"),
-                                     QStringLiteral("Publish the project, printing the publish log."),
-                                     QStringLiteral("PROJECT"));
-    const QCommandLineOption source(QStringLiteral("source"),
-                                    QStringLiteral("Source root for --publish (default: the project's; not stored)."),
-                                    QStringLiteral("DIR"));
-    const QCommandLineOption dest(QStringLiteral("dest"),
-                                  QStringLiteral("Destination root for --publish (default: the project's; not stored)."),
-                                  QStringLiteral("DIR"));
-    const QCommandLineOption expand(QStringLiteral("expand"),
-                                    QStringLiteral("Print FILE with its ZorvoTags expanded as the preview shows it."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption project(QStringLiteral("project"),
-                                     QStringLiteral("The project whose tags --expand uses."), QStringLiteral("PROJECT"));
-    const QCommandLineOption addGlobalTags(
-        QStringLiteral("add-global-tags"),
-        QStringLiteral("Add the global ZorvoTags of FILE (laid out like the settings file) that the settings file lacks."),
-        QStringLiteral("FILE"));
-    parser.addOptions({publish, source, dest, expand, project, addGlobalTags});
+    const TCommandLineOptions options;
+    const QList<QCommandLineOption> helpAndVersion = SetUpCommandLine(parser, options);
+    const QCommandLineOption& help = helpAndVersion[0];
+    const QCommandLineOption& version = helpAndVersion[1];
+    const QCommandLineOption& publish = options.Publish;
+    const QCommandLineOption& source = options.Source;
+    const QCommandLineOption& dest = options.Dest;
+    const QCommandLineOption& expand = options.Expand;
+    const QCommandLineOption& project = options.Project;
+    const QCommandLineOption& addGlobalTags = options.AddGlobalTags;
 
     const auto usageError = [&](const QString& message) {
         PrintError(message + QStringLiteral("\nTry 'vellumo --help'."));
         return int(ExitUsage);
     };
-    if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
+    if (!parser.parse(QCoreApplication::arguments())) {
+        // An option the program does not know, or one without its value: the usage follows.
+        PrintError(parser.errorText());
+        const QByteArray usage = parser.helpText().toLocal8Bit();
+        std::fwrite(usage.constData(), 1, size_t(usage.size()), stderr);
+        return ExitUsage;
+    }
     if (parser.isSet(help)) {
         const QByteArray text = parser.helpText().toLocal8Bit();
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);

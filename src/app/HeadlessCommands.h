@@ -1,8 +1,6 @@
 #pragma once
-// Commands that run without a window: --help, --version and the batch commands.
+// Commands that run without a window: --help, --version, the batch commands, and the report of a
+// command line that cannot be parsed.
 
-// True when the command line asks for a command that needs no display.
-bool IsHeadlessCommand(int argc, char* argv[]);
-
-// Runs that command and returns the program's exit status.
+// Runs the command of the command line and returns the program's exit status.
 int RunHeadless(int argc, char* argv[]);

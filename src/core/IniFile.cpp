@@ -1,12 +1,13 @@
 #include "IniFile.h"
 
+#include "FileIO.h"
 #include "TextCase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtDebug>
+
+#include <exception>
 
 EInOutError::EInOutError(const QString& message)
     : std::runtime_error(message.toUtf8().toStdString())
@@ -20,6 +21,20 @@ QString FileError(const QString& fileName, const QString& what, const QString& s
     return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(fileName), systemMessage);
 }
 
+bool HoldsLineBreak(const QByteArray& text)
+{
+    return text.contains('\n') || text.contains('\r');
+}
+
+// Every line of the file is one key: a line break inside a name or a value would make the rest of
+// it read as lines of their own (new keys, new sections).
+void CheckOneLine(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+{
+    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value))
+        throw EInOutError(QStringLiteral("Cannot store the value of %1 in [%2]: it holds a line break.")
+                              .arg(QString::fromLocal8Bit(key), QString::fromLocal8Bit(section)));
+}
+
 QByteArray ValueOf(const QByteArray& line)
 {
     return line.mid(line.indexOf('=') + 1);
@@ -31,6 +46,7 @@ QByteArray ValueOf(const QByteArray& line)
 
 TBigIniFile::TBigIniFile(const QString& fileName)
     : m_fileName(fileName)
+    , m_uncaughtAtStart(std::uncaught_exceptions())
 {
     if (!m_fileName.isEmpty()) ReadFile();
     m_modified = false;
@@ -41,6 +57,8 @@ TBigIniFile::~TBigIniFile()
     // A write that already failed was reported to the caller; trying again here would only
     // repeat the error.
     if (m_writeFailed) return;
+    // Released while an error unwinds: the change the error interrupted is not written half done.
+    if (std::uncaught_exceptions() > m_uncaughtAtStart) return;
     try {
         UpdateFile();
     } catch (const EInOutError& e) {
@@ -52,19 +70,7 @@ void TBigIniFile::ReadFile()
 {
     const QFileInfo info(m_fileName);
     if (!info.exists() || info.isDir()) return;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot read"), file.errorString()));
-    QByteArray data;
-    data.reserve(file.size());
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(TextBufferSize);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot read"), file.errorString()));
-        if (chunk.isEmpty()) break;
-        data.append(chunk);
-    }
-    Parse(data);
+    Parse(ReadRegularFile(m_fileName));
 }
 
 void TBigIniFile::LoadFromBytes(const QByteArray& data)
@@ -136,19 +142,9 @@ void TBigIniFile::UpdateFile()
         const QByteArray image = ToBytes();
         // Written to a temporary file in the same folder and renamed over the old one, so a
         // failure leaves the old file as it was.
-        QSaveFile file(m_fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), file.errorString()));
-        for (qsizetype pos = 0; pos < image.size(); pos += TextBufferSize) {
-            const qint64 len = qMin<qint64>(TextBufferSize, image.size() - pos);
-            if (file.write(image.constData() + pos, len) != len) {
-                const QString message = file.errorString();
-                file.cancelWriting();
-                throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), message));
-            }
-        }
-        if (!file.commit())
-            throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), file.errorString()));
+        TAtomicFile file(m_fileName);
+        if (!file.Open() || !file.Write(image) || !file.Commit())
+            throw EInOutError(FileError(m_fileName, QStringLiteral("Cannot write"), file.ErrorString()));
     }
     m_modified = false;
     m_writeFailed = false;
@@ -205,6 +201,7 @@ void TBigIniFile::WriteString(const QByteArray& section, const QByteArray& key, 
         else EraseSection(section);
         return;
     }
+    CheckOneLine(section, key, value);
     WriteLine(*FindOrAddSection(section), key, value);
 }
 
@@ -353,10 +350,13 @@ void TBigIniFile::ReadNumberedList(const QByteArray& section, TStringList& targe
 
 void TBigIniFile::WriteNumberedList(const QByteArray& section, const TStringList& source)
 {
+    // Checked before anything changes: a refused entry leaves the whole list as it was.
+    CheckOneLine(section, QByteArrayLiteral("Count"), QByteArray());
+    for (qsizetype j = 0; j < source.size(); ++j) CheckOneLine(section, QByteArray::number(j + 1), source[j]);
     TStringList before;
     ReadSectionValues(section, before);
-    const qint32 oldCount = ReadInteger(section, "Count", 0);
-    WriteInteger(section, "Count", qint32(source.size()));
+    const qint32 oldCount = ReadInteger(section, QByteArrayLiteral("Count"), 0);
+    WriteInteger(section, QByteArrayLiteral("Count"), qint32(source.size()));
     const bool wasModified = m_modified;
     RemoveNumberedKeys(*FindSection(section), oldCount);
     TIniSection& target = *FindSection(section);

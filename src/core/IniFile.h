@@ -33,12 +33,14 @@ public:
     static constexpr qint64 TextBufferSize = 0x7FFFF;
 
     // Binds the store to fileName and reads it when it names an existing file. A missing file
-    // (or a folder) gives an empty store; a file that exists but cannot be read throws EInOutError.
+    // (or a folder) gives an empty store; a file that exists but cannot be read, or that is not a
+    // regular file (a FIFO, a device), throws EInOutError.
     explicit TBigIniFile(const QString& fileName);
 
     // Writes the file back when the store was changed. Callers that change a store call
     // UpdateFile() themselves before releasing it, so that a failed write reaches them; the write
-    // done here is a last resort and can only warn. It is not tried again after a failed UpdateFile.
+    // done here is a last resort and can only warn. It is not tried again after a failed UpdateFile,
+    // nor when the store is released while an exception unwinds.
     virtual ~TBigIniFile();
 
     TBigIniFile(const TBigIniFile&) = delete;
@@ -49,6 +51,9 @@ public:
 
     virtual QByteArray ReadString(const QByteArray& section, const QByteArray& key,
                                   const QByteArray& defaultValue) const;
+    // A section name, key or value that holds CR or LF is refused with EInOutError (naming the key)
+    // and nothing changes: every entry of the file is one line. The same holds for the entries of
+    // WriteNumberedList, which checks them all before it changes anything.
     virtual void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
     virtual qint32 ReadInteger(const QByteArray& section, const QByteArray& key, qint32 defaultValue) const;
     virtual void WriteInteger(const QByteArray& section, const QByteArray& key, qint32 value);
@@ -58,7 +63,8 @@ public:
     virtual void EraseSection(const QByteArray& section);
     virtual void DeleteKey(const QByteArray& section, const QByteArray& key);
     // Writes the file atomically when the store is modified and bound to a file, then clears the
-    // modified flag. On failure it throws EInOutError and leaves content, flag and file as they were.
+    // modified flag. Every write is checked (a full disk too); on failure it throws EInOutError
+    // with the system's message and leaves content, flag and file as they were, byte for byte.
     virtual void UpdateFile();
 
     void ReadNumberedList(const QByteArray& section, TStringList& target) const;
@@ -89,6 +95,7 @@ private:
     QString m_fileName;
     bool m_modified = false;
     bool m_writeFailed = false;  // the last UpdateFile threw
+    int m_uncaughtAtStart = 0;   // exceptions unwinding when the store was made
     std::vector<std::unique_ptr<TIniSection>> m_sections;
     QHash<QByteArray, TIniSection*> m_sectionIndex;  // folded name -> section
     // The section found last: runs of lookups in one section skip the index.

@@ -1,14 +1,18 @@
 #include "Platform.h"
 
+#include "FileIO.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSysInfo>
+
+#include <cerrno>
 
 #if defined(Q_OS_UNIX)
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -55,6 +59,11 @@ bool SamePath(const QString& a, const QString& b)
     return a.compare(b, PathCaseSensitivity()) == 0;
 }
 
+QString PathKey(const QString& path)
+{
+    return PathCaseSensitivity() == Qt::CaseSensitive ? path : path.toCaseFolded();
+}
+
 bool CopyFileKeepingTime(const QString& source, const QString& target, QString* error)
 {
     const auto fail = [&](const QString& message) {
@@ -65,26 +74,20 @@ bool CopyFileKeepingTime(const QString& source, const QString& target, QString* 
     if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
     const QDateTime modified = QFileInfo(source).lastModified();
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
+    TAtomicFile out(target);
+    if (!out.Open()) return fail(out.ErrorString());
     constexpr qint64 chunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray data = in.read(chunk);
-        if (data.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return fail(in.errorString());
-        }
-        if (out.write(data) != data.size()) {
-            const QString message = out.errorString();
-            out.cancelWriting();
-            return fail(message);
-        }
+        if (data.isEmpty() && in.error() != QFileDevice::NoError) return fail(in.errorString());
+        if (!out.Write(data)) return fail(out.ErrorString());
     }
-    if (!out.commit()) return fail(out.errorString());
-
-    QFile::setPermissions(target, QFileInfo(source).permissions());
-    QFile copied(target);
-    if (copied.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        copied.setFileTime(modified, QFileDevice::FileModificationTime);
+    // Mode and time are given to the new file before it takes the target's place: a read-only
+    // copy could not be opened again to set its time.
+    struct stat status {};
+    if (::fstat(in.handle(), &status) != 0) return fail(SystemErrorText(errno));
+    if (!out.SetMode(unsigned(status.st_mode) & 07777u) || !out.SetModificationTime(modified.toMSecsSinceEpoch())
+        || !out.Commit())
+        return fail(out.ErrorString());
     return true;
 }

@@ -16,6 +16,8 @@ QString PlatformMachineName();
 // True when two file paths name the same file by text, compared the way the platform's file
 // system compares names: case-sensitively on Linux, ignoring case on Windows and macOS.
 bool SamePath(const QString& a, const QString& b);
+// A key for hashing paths: two paths have the same key exactly when SamePath calls them the same.
+QString PathKey(const QString& path);
 Qt::CaseSensitivity PathCaseSensitivity();
 
 // Copies source onto target (replacing it) through a temporary file in the target's folder, then

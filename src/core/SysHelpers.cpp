@@ -5,7 +5,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QPair>
+#include <QSet>
+
+#include <sys/stat.h>
 
 QString GetTempFolder()
 {
@@ -73,8 +78,27 @@ QByteArray TrimText(const QByteArray& text)
 
 namespace {
 
-void SearchFolder(const QString& folder, QStringList& list, const QString& mask, bool recurse)
+// A folder's identity on its device, so that a folder reached again through a link is known.
+using TFolderId = QPair<quint64, quint64>;
+
+bool FolderId(const QString& folder, TFolderId& id)
 {
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0) return false;
+    id = TFolderId(quint64(status.st_dev), quint64(status.st_ino));
+    return true;
+}
+
+// Lists folder and, when recurse is set, the folders below it that were not listed yet: a link
+// back to a folder on the way (or to one met before) is searched once only.
+void SearchFolder(const QString& folder, QStringList& list, const QString& mask, bool recurse,
+                  QSet<TFolderId>& visited)
+{
+    TFolderId id;
+    if (recurse && FolderId(folder, id)) {
+        if (visited.contains(id)) return;
+        visited.insert(id);
+    }
     const QString base = AddBackslash(folder);
     // Hidden entries, and system entries (sockets, devices, broken links), are left out.
     const QDir dir(base);
@@ -85,7 +109,7 @@ void SearchFolder(const QString& folder, QStringList& list, const QString& mask,
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         if (entry.isDir()) {
-            if (recurse) SearchFolder(base + name, list, mask, recurse);
+            if (recurse) SearchFolder(base + name, list, mask, recurse, visited);
             continue;
         }
         if (everything) {
@@ -104,7 +128,8 @@ void SearchFolder(const QString& folder, QStringList& list, const QString& mask,
 bool FindFiles(const QString& folder, QStringList& list, const QString& mask, bool recurse)
 {
     try {
-        SearchFolder(folder, list, mask, recurse);
+        QSet<TFolderId> visited;
+        SearchFolder(folder, list, mask, recurse, visited);
         return true;
     } catch (...) {
         list.clear();

@@ -25,7 +25,9 @@ QByteArray UrlEncode(const QByteArray& text);
 
 // Appends to list the files of folder whose extension is a leading part of mask's extension
 // (any letter case), or every file for the mask "*.*"; hidden files are never listed. Searches
-// sub-folders when recurse is set. False, with the list emptied, when an error stopped it.
+// sub-folders when recurse is set, each folder once: a linked folder already searched (such as a
+// link back up the tree) is not searched again. False, with the list emptied, when an error
+// stopped it.
 bool FindFiles(const QString& folder, QStringList& list, const QString& mask, bool recurse);
 
 // Older project files hold the FTP password shifted by a fixed amount per byte. This is the amount

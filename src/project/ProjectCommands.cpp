@@ -145,8 +145,13 @@ void TProjectCommands::OpenProject(const QString& path)
     }
     // The project is held by its full path, so that it stays the same file whatever folder is
     // current later. The file is read before anything of the open project changes: a file that
-    // cannot be read leaves the open project as it was.
+    // cannot be read, or that is no project file, leaves the open project as it was.
     const QString project = file.absoluteFilePath();
+    const QString problem = CheckProjectFileContent(project);
+    if (!problem.isEmpty()) {
+        m_host.Prompter().ShowMessage(path + LineBreak + problem);
+        return;
+    }
     const TProjectOpenData data = ReadProjectForOpen(project);
 
     m_host.ShowEditorView();

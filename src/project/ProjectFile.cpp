@@ -1,11 +1,14 @@
 #include "ProjectFile.h"
 
+#include "core/FileIO.h"
 #include "core/Platform.h"
 #include "core/SysHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
 
 using namespace ProjectFile;
 
@@ -78,6 +81,22 @@ TStringList ReadProjectFiles(const TBigIniFile& store)
     TStringList files;
     store.ReadNumberedList(SecFiles, files);
     return files;
+}
+
+QString ProjectContentProblem(const QByteArray& content)
+{
+    if (content.contains('\0')) return QStringLiteral("Holds binary data, not a project file.");
+    if (std::all_of(content.cbegin(), content.cend(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; }))
+        return QString();
+    TBigIniFile store{QString()};
+    store.LoadFromBytes(content);
+    if (store.SectionNames().isEmpty()) return QStringLiteral("Holds no section, not a project file.");
+    return QString();
+}
+
+QString CheckProjectFileContent(const QString& path)
+{
+    return ProjectContentProblem(ReadRegularFile(path));
 }
 
 QString ProjectFolder(const QString& projectFile)

@@ -125,6 +125,14 @@ TProjectDesktop ReadProjectDesktop(const TBigIniFile& store);
 // The entries of "Files" as stored.
 TStringList ReadProjectFiles(const TBigIniFile& store);
 
+// Why the file at path cannot be a project file, or an empty text when it can be one: a project
+// file is a regular file that holds no NUL byte and, unless it holds nothing but blanks and line
+// ends (a new, empty project), at least one section. Opening and publishing refuse any other file
+// without changing it. Throws EInOutError when the file cannot be read or is not a regular file.
+QString CheckProjectFileContent(const QString& path);
+// The same check on the content of a file.
+QString ProjectContentProblem(const QByteArray& content);
+
 // The folder of the project file with a trailing separator (absolute).
 QString ProjectFolder(const QString& projectFile);
 

@@ -4,8 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
+#include <QSet>
 
 using namespace ProjectFile;
 
@@ -87,15 +86,14 @@ QString AbsoluteEntryPath(const QString& projectFile, const QString& storedPath)
 QList<qsizetype> DuplicateEntries(const QString& projectFile, const QStringList& storedPaths)
 {
     QList<qsizetype> drop;
-    QStringList seen;
+    QSet<QString> seen;
+    seen.reserve(storedPaths.size());
     for (qsizetype i = storedPaths.size() - 1; i >= 0; --i) {
-        const QString path = AbsoluteEntryPath(projectFile, storedPaths[i]);
-        const bool known = std::any_of(seen.cbegin(), seen.cend(),
-                                       [&](const QString& other) { return SamePath(other, path); });
-        if (known)
+        const QString key = PathKey(AbsoluteEntryPath(projectFile, storedPaths[i]));
+        if (seen.contains(key))
             drop.append(i);
         else
-            seen.append(path);
+            seen.insert(key);
     }
     return drop;
 }

@@ -1,8 +1,11 @@
 #include "core/AppFolders.h"
 #include "core/IniFile.h"
+#include "support/FileFaults.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,31 @@ TEST(AppFolders, FirstStartSeedsSecondStartKeepsEdits)
     LocateAndSeed(program);
     EXPECT_EQ(ReadBytes(p.TemplatesFolder + QStringLiteral("Blank.html")), "my edits");
     EXPECT_FALSE(QFileInfo::exists(p.SnippetsFolder)) << "an existing data folder is used as it is";
+}
+
+// A read-only seed file gives a read-only copy that keeps the seed's modification time, for any
+// user (permission checks are in force).
+TEST(AppFolders, ReadOnlySeedKeepsItsTime)
+{
+    TTestDir dir;
+    TScopedEnv xdg("XDG_DATA_HOME", dir.Path() + QStringLiteral("xdg"));
+    const QString program = MakeProgramFolder(dir);
+    const QString seed = program + QStringLiteral("Defaults/Article.html");
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile file(seed);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(seed, readOnly));
+
+    const TNoFileOverride asAnyUser;
+    const TProfileRecord p = LocateAndSeed(program);
+    const QFileInfo copy(p.TemplatesFolder + QStringLiteral("Article.html"));
+    EXPECT_EQ(ReadBytes(copy.filePath()), "seed Article.html");
+    EXPECT_EQ(copy.lastModified().toUTC(), old);
+    EXPECT_EQ(copy.permissions() & QFileDevice::Permissions(0x7077), readOnly);  // the user bits left out
 }
 
 TEST(AppFolders, MissingDefaultsGiveEmptyFolders)

@@ -1,8 +1,12 @@
 #include "core/IniFile.h"
+#include "support/FileFaults.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -253,13 +257,16 @@ TEST(IniFile, WriteFailuresKeepEverything)
     missingFolder.EraseSection("S");  // let it go quietly
 
     // A read-only folder: the old file stays as it was.
-    if (geteuid() != 0) {  // root writes anywhere
+    {
         const QString path = dir.File("ro/a.ini");
         WriteBytes(path, "[S]\r\nk=old\r\n\r\n");
         QFile::setPermissions(dir.File("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         TBigIniFile ini(path);
         ini.WriteString("S", "k", "new");
-        EXPECT_THROW(ini.UpdateFile(), EInOutError);
+        {
+            const TNoFileOverride asAnyUser;
+            EXPECT_THROW(ini.UpdateFile(), EInOutError);
+        }
         EXPECT_EQ(ReadBytes(path), "[S]\r\nk=old\r\n\r\n");
         QFile::setPermissions(dir.File("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ini.EraseSection("S");
@@ -269,10 +276,111 @@ TEST(IniFile, WriteFailuresKeepEverything)
 
 TEST(IniFile, UnreadableFileThrows)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TTestDir dir;
     const QString path = dir.File("locked.ini");
     WriteBytes(path, "[S]\nk=v\n");
     QFile::setPermissions(path, QFileDevice::WriteOwner);
+    const TNoFileOverride asAnyUser;
     EXPECT_THROW(TBigIniFile ini(path), EInOutError);
+}
+
+// A full disk: the temporary file is removed, the old file stays byte for byte and the error
+// carries the system's message.
+TEST(IniFile, FullDiskKeepsTheOldFile)
+{
+    TTestDir dir;
+    const QString folder = dir.File("disk");
+    const QByteArray old = "[Header]\r\nName=Site\r\n\r\n[Files]\r\nCount=1\r\n1=index.html\r\n\r\n";
+    {
+        TFullDisk disk(folder);
+        const QString path = folder + QStringLiteral("/site.Vellumo");
+        WriteBytes(path, old);
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        disk.Fill();
+        TBigIniFile ini(path);
+        ini.WriteString("Publishing", "PublishedCount", "1");
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "no error on a full disk";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(disk.Message())) << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("site.Vellumo"))) << e.what();
+        }
+        EXPECT_TRUE(ini.Modified());
+        EXPECT_EQ(ReadBytes(path), old);
+        QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        after.removeOne(QStringLiteral("filler"));
+        EXPECT_EQ(after, before);  // no temporary file stays
+    }
+}
+
+// Each entry is one line: a value, key or section name with a line break is refused, naming the
+// key, and the store stays as it was.
+TEST(IniFile, LineBreaksAreNeverStored)
+{
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"S", "k", "a\nb"}, {"S", "k", "a\rb"}, {"S", "k", "a\r\n"}, {"S", "k\nx", "v"}, {"S\r", "k", "v"},
+    };
+    for (const auto& c : cases) {
+        const auto ini = Load("[S]\r\nk=old\r\n");
+        try {
+            ini->WriteString(c.section, c.key, c.value);
+            ADD_FAILURE() << "stored " << c.value;
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.key))) << e.what();
+        }
+        EXPECT_FALSE(ini->Modified()) << c.key;
+        EXPECT_EQ(ini->ToBytes(), "[S]\r\nk=old\r\n\r\n");
+    }
+
+    // A file name made to look like more lines of the project file cannot add a section: the whole
+    // list is refused before any of it changes.
+    TTestDir dir;
+    const QString path = dir.File("site.Vellumo");
+    WriteBytes(path, "[Files]\r\nCount=1\r\n1=index.html\r\n\r\n[Publishing]\r\nDestRoot=/site/\r\n\r\n");
+    {
+        TBigIniFile ini(path);
+        EXPECT_THROW(ini.WriteNumberedList("Files", {"index.html", "evil\n[Publishing]\nDestRoot=/elsewhere/"}),
+                     EInOutError);
+        EXPECT_FALSE(ini.Modified());
+    }
+    const TBigIniFile reread(path);
+    EXPECT_EQ(reread.SectionNames(), (TStringList{"Files", "Publishing"}));
+    EXPECT_EQ(reread.ReadString("Publishing", "DestRoot", ""), "/site/");
+    EXPECT_EQ(reread.ReadInteger("Files", "Count", 0), 1);
+}
+
+// Only regular files are read: a FIFO does not block and a device is not read without end.
+TEST(IniFile, SpecialFilesAreRefused)
+{
+    TTestDir dir;
+    const QString fifo = dir.File("pipe.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        try {
+            TBigIniFile ini(path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), path + QStringLiteral(" is not a regular file.")) << e.what();
+        }
+    }
+}
+
+// A store released while an error unwinds does not write what the error interrupted.
+TEST(IniFile, ReleaseDuringAnErrorWritesNothing)
+{
+    TTestDir dir;
+    const QString path = dir.File("a.ini");
+    WriteBytes(path, "[S]\r\nk=old\r\n\r\n");
+    try {
+        TBigIniFile ini(path);
+        ini.WriteString("S", "k", "half");
+        ini.WriteString("S", "j", "line\nbreak");
+    } catch (const EInOutError&) {
+    }
+    EXPECT_EQ(ReadBytes(path), "[S]\r\nk=old\r\n\r\n");
 }

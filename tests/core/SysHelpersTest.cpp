@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,21 @@ TEST(Helpers, FindFiles)
     list.clear();
     EXPECT_TRUE(FindFiles(dir.File(QStringLiteral("missing")), list, QStringLiteral("*.html"), true));
     EXPECT_TRUE(list.isEmpty());
+}
+
+// Linked folders are followed, but a link back up the tree (a loop) or a second link to a folder
+// already searched lists nothing twice.
+TEST(Helpers, FindFilesSearchesEachFolderOnce)
+{
+    TTestDir dir;
+    WriteBytes(dir.File(QStringLiteral("site/a.html")), "x");
+    WriteBytes(dir.File(QStringLiteral("shared/b.html")), "x");
+    ASSERT_TRUE(QFile::link(dir.File(QStringLiteral("site")), dir.File(QStringLiteral("site/loop"))));
+    ASSERT_TRUE(QFile::link(dir.File(QStringLiteral("shared")), dir.File(QStringLiteral("site/one"))));
+    ASSERT_TRUE(QFile::link(dir.File(QStringLiteral("shared")), dir.File(QStringLiteral("site/two"))));
+    QStringList list;
+    EXPECT_TRUE(FindFiles(dir.File(QStringLiteral("site")), list, QStringLiteral("*.html"), true));
+    EXPECT_EQ(list, (QStringList{dir.File(QStringLiteral("site/a.html")), dir.File(QStringLiteral("site/one/b.html"))}));
 }
 
 TEST(Helpers, SystemQuestions)

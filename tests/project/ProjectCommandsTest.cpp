@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString ProjectQuestion = QStringLiteral("Question: Project file modified.  Save before close?");
@@ -168,6 +170,52 @@ TEST_F(ProjectCommandsTest, OpeningAMissingFileChangesNothing)
         EXPECT_EQ(Tree(window.get())->FileNodes().size(), 2);
         EXPECT_TRUE(window->Host().ProjectModified());
     }
+}
+
+// A file that is no project (binary data, or text without a section) is refused with a message;
+// neither the open project nor the file changes. An empty file opens as a new, empty project.
+TEST_F(ProjectCommandsTest, OpeningANonProjectChangesNothing)
+{
+    WriteBytes(m_project, "[Files]\r\nCount=1\r\n1=index.html\r\n");
+    auto window = MakeProjectWindow();
+    Commands->OpenProject(m_project);
+    Commands->AddFileToProject(Site("about.html"));
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* message;
+    } cases[] = {
+        {"logo.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "Holds binary data, not a project file."},
+        {"style.css", "body { color: red; }\n", "Holds no section, not a project file."},
+        {"notes.Vellumo", "Name=Site\r\nCount=1\r\n", "Holds no section, not a project file."},
+    };
+    for (const auto& c : cases) {
+        const QString path = Site(c.name);
+        WriteBytes(path, c.content);
+        m_prompter->Calls.clear();
+        Commands->OpenProject(path);
+        EXPECT_EQ(m_prompter->Calls,
+                  QStringList{QStringLiteral("Message: ") + path + QStringLiteral("\n\r") + QLatin1String(c.message)});
+        EXPECT_EQ(window->Host().ProjectFile(), m_project);
+        EXPECT_EQ(Tree(window.get())->FileNodes().size(), 2);
+        EXPECT_TRUE(window->Host().ProjectModified());
+        EXPECT_EQ(ReadBytes(path), c.content);
+    }
+
+    // A FIFO is not read (it would block): an error, and the project stays.
+    const QString fifo = Site("pipe.Vellumo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    m_prompter->Calls.clear();
+    window->Host().RequestOpenProject(fifo);
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Error: ") + fifo + QStringLiteral(" is not a regular file.")});
+    EXPECT_EQ(window->Host().ProjectFile(), m_project);
+
+    const QString empty = Site("new.Vellumo");
+    WriteBytes(empty, "\r\n");
+    m_prompter->Calls.clear();
+    Commands->OpenProject(empty);
+    EXPECT_EQ(window->Host().ProjectFile(), empty);
+    EXPECT_TRUE(Tree(window.get())->FileNodes().isEmpty());
 }
 
 TEST_F(ProjectCommandsTest, RelativePathIsTakenFromTheFolderCurrentAtTheCall)

@@ -137,3 +137,32 @@ TEST(FileClassification, NamedListsForPublishingAndTabs)
         EXPECT_EQ(IsScriptFile(name), c.script) << c.name;
     }
 }
+
+// What can be a project file: no NUL byte, and a section unless nothing but blanks and line ends.
+TEST(ProjectContent, OnlyProjectLikeFilesPass)
+{
+    const QString binary = QStringLiteral("Holds binary data, not a project file.");
+    const QString noSection = QStringLiteral("Holds no section, not a project file.");
+    const struct {
+        QByteArray content;
+        QString problem;
+    } cases[] = {
+        {"", QString()},                                   // a new, empty project
+        {" \r\n\t\r\n", QString()},
+        {"[Header]\r\nName=Site\r\n", QString()},
+        {"junk before\n[Files]\n", QString()},
+        {QByteArray("[Files]\r\n\0", 10), binary},
+        {QByteArray("\0", 1), binary},
+        {"body { color: red; }\n", noSection},
+        {"Name=Site\r\n[not a header\r\n", noSection},
+        {"\x1A[Files]\r\n", noSection},                   // Ctrl-Z ends the file before the section
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProjectContentProblem(c.content), c.problem) << c.content.toStdString();
+
+    TTestDir dir;
+    const QString page = dir.File(QStringLiteral("page.html"));
+    WriteBytes(page, "<html></html>");
+    EXPECT_EQ(CheckProjectFileContent(page), noSection);
+    EXPECT_THROW(CheckProjectFileContent(QStringLiteral("/dev/zero")), EInOutError);
+    EXPECT_THROW(CheckProjectFileContent(dir.File(QStringLiteral("none.Vellumo"))), EInOutError);
+}

@@ -1,7 +1,9 @@
 // The batch commands of the vellumo program, run as a user runs them: their output, their
 // effects and their exit statuses.
+#include "app/CommandLine.h"
 #include "core/IniFile.h"
 #include "project/ProjectFile.h"
+#include "support/FileFaults.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -13,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <functional>
 
 namespace {
 
@@ -39,9 +41,11 @@ struct TCommandSite {
                    "[GlobalZorvoTags]\r\nCount=1\r\n1=Greeting\r\n[Greeting_GlobalDefine]\r\nCount=1\r\n1=Hello\r\n");
     }
 
-    TResult Run(const QStringList& arguments) const
+    // childSetup runs in the child process before the program starts.
+    TResult Run(const QStringList& arguments, const std::function<void()>& childSetup = {}) const
     {
         QProcess process;
+        if (childSetup) process.setChildProcessModifier(childSetup);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), data);
         env.remove(QStringLiteral("DISPLAY"));
@@ -104,6 +108,9 @@ TEST(HeadlessCommands, ExitStatuses)
         {{QStringLiteral("--expand"), s.dir.File(QStringLiteral("none.html")), QStringLiteral("--project"), s.project}, 2},
         {{QStringLiteral("--version")}, 0},
         {{QStringLiteral("--help")}, 0},
+        {{QStringLiteral("--frobnicate")}, 2},                                      // unknown option
+        {{QStringLiteral("-x"), s.project}, 2},
+        {{QStringLiteral("--dest"), s.out}, 2},                                     // no command
     };
     for (const auto& c : cases) {
         const TResult r = s.Run(c.arguments);
@@ -112,6 +119,88 @@ TEST(HeadlessCommands, ExitStatuses)
     }
     EXPECT_FALSE(QFileInfo::exists(s.out));  // none of them published anything
     EXPECT_TRUE(s.Run({QStringLiteral("--version")}).out.startsWith("Vellumo "));
+    // The usage names the optional argument; an unknown option prints it too.
+    EXPECT_TRUE(s.Run({QStringLiteral("--help")}).out.contains("[FILE]"));
+    const TResult unknown = s.Run({QStringLiteral("--frobnicate")});
+    EXPECT_TRUE(unknown.err.contains("frobnicate")) << unknown.err.constData();
+    EXPECT_TRUE(unknown.err.contains("Usage: ")) << unknown.err.constData();
+}
+
+// Options count before the first plain argument only; anything after it is an argument for the
+// window, which opens the first one.
+TEST(HeadlessCommands, StartDecision)
+{
+    const QString window = QStringLiteral("window"), headless = QStringLiteral("headless");
+    const struct {
+        QStringList arguments;
+        QString mode;
+        QStringList files;
+    } cases[] = {
+        {{}, window, {}},
+        {{QStringLiteral("site.Vellumo")}, window, {QStringLiteral("site.Vellumo")}},
+        {{QStringLiteral("site.Vellumo"), QStringLiteral("-v")}, window, {QStringLiteral("site.Vellumo"), QStringLiteral("-v")}},
+        {{QStringLiteral("page.html"), QStringLiteral("--publish"), QStringLiteral("x")}, window,
+         {QStringLiteral("page.html"), QStringLiteral("--publish"), QStringLiteral("x")}},
+        {{QStringLiteral("--"), QStringLiteral("-odd.html")}, window, {QStringLiteral("-odd.html")}},
+        {{QStringLiteral("-v")}, headless, {}},
+        {{QStringLiteral("--help"), QStringLiteral("site.Vellumo")}, headless, {}},
+        {{QStringLiteral("--publish"), QStringLiteral("site.Vellumo")}, headless, {}},
+        {{QStringLiteral("--publish=site.Vellumo"), QStringLiteral("stray")}, headless, {}},
+        {{QStringLiteral("--dest"), QStringLiteral("out")}, headless, {}},
+        {{QStringLiteral("--frobnicate")}, headless, {}},  // reported there, with the usage
+        {{QStringLiteral("--frobnicate"), QStringLiteral("site.Vellumo")}, headless, {}},
+        {{QStringLiteral("--publish")}, headless, {}},     // a missing value too
+    };
+    for (const auto& c : cases) {
+        const TStartDecision d = DecideStart(c.arguments);
+        const QString label = c.arguments.join(QLatin1Char(' '));
+        EXPECT_EQ(d.Mode == TStartMode::Window ? window : headless, c.mode) << label.toStdString();
+        EXPECT_EQ(d.Files, c.files) << label.toStdString();
+    }
+}
+
+// A file that is no project is refused before anything is published, and it is never written.
+TEST(HeadlessCommands, PublishRefusesAFileThatIsNoProject)
+{
+    TCommandSite s;
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"style.css", "body { color: red; }\n"},
+        {"logo.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
+    };
+    for (const auto& c : cases) {
+        const QString file = s.site + QLatin1String(c.name);
+        WriteBytes(file, c.content);
+        const TResult r = s.Run({QStringLiteral("--publish"), file});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_TRUE(r.err.contains("not a project file")) << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+        EXPECT_EQ(ReadBytes(file), c.content) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(s.out));
+}
+
+// The settings file on a full disk: the error is reported with the system's message and a
+// non-zero exit status, and the settings file keeps its content.
+TEST(HeadlessCommands, AddGlobalTagsOnAFullDisk)
+{
+    TCommandSite s;
+    const QString tags = s.dir.File(QStringLiteral("tags.cfg"));
+    WriteBytes(tags, "[GlobalZorvoTags]\r\nCount=1\r\n1=Motto\r\n[Motto_GlobalDefine]\r\nCount=1\r\n1=Fresh\r\n");
+    const QString settings = s.data + QStringLiteral("Vellumo/Vellumo.cfg");
+    const QByteArray old = ReadBytes(settings);
+    TFullDisk disk(s.data + QStringLiteral("Vellumo"));
+    WriteBytes(settings, old);
+    disk.Fill();
+    const TResult r = s.Run({QStringLiteral("--add-global-tags"), tags});
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.err.contains(disk.Message().toLocal8Bit())) << r.err.constData();
+    EXPECT_EQ(ReadBytes(settings), old);
+    QStringList left = QDir(s.data + QStringLiteral("Vellumo")).entryList(QDir::Files | QDir::Hidden);
+    left.removeOne(QStringLiteral("filler"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("Vellumo.cfg")});  // no temporary file stays
 }
 
 TEST(HeadlessCommands, PublishWithErrorLinesOrAnUnreadablePage)
@@ -128,14 +217,11 @@ TEST(HeadlessCommands, PublishWithErrorLinesOrAnUnreadablePage)
     {
         TCommandSite s;
         const QString page = s.site + QStringLiteral("broken.html");
-        if (geteuid() == 0) {
-            ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), page));
-        } else {
-            WriteBytes(page, "x");
-            QFile::setPermissions(page, QFileDevice::Permissions());
-        }
+        WriteBytes(page, "x");
+        QFile::setPermissions(page, QFileDevice::Permissions());
         WriteBytes(s.project, ReadBytes(s.project).replace("Count=2", "Count=3\r\n3=broken.html"));
-        const TResult r = s.Run({QStringLiteral("--publish"), s.project});
+        // Run with the permissions in force, as root too.
+        const TResult r = s.Run({QStringLiteral("--publish"), s.project}, &DropFileOverrideForChild);
         EXPECT_EQ(r.status, 3);
         EXPECT_FALSE(r.out.contains("Files Processed"));
         EXPECT_TRUE(r.err.contains("broken.html"));
@@ -151,6 +237,32 @@ TEST(HeadlessCommands, ExpandPrintsThePreviewText)
     ASSERT_EQ(r.status, 0) << r.err.constData();
     EXPECT_EQ(r.out, "a Demo\r\nb # Hello\r\n\r\nc\r\n");
     EXPECT_EQ(ReadBytes(s.project).count("PublishedCount"), 0);  // read only
+}
+
+// Tags that double at each of 40 levels would grow past any memory: --expand stops at the expansion
+// limit, reports it and exits with 1.
+TEST(HeadlessCommands, ExpandStopsAtTheExpansionLimit)
+{
+    TCommandSite s;
+    QByteArray project = "[ZorvoTags]\r\nCount=40\r\n";
+    for (int i = 1; i <= 40; ++i) project += QByteArray::number(i) + "=T" + QByteArray::number(i) + "\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        const QByteArray text = i < 40 ? "#T" + QByteArray::number(i + 1) + "##T" + QByteArray::number(i + 1) + "#" : "x";
+        project += "[T" + QByteArray::number(i) + "_Define]\r\nCount=1\r\n1=" + text + "\r\n";
+    }
+    const QString tagged = s.dir.File(QStringLiteral("tagged.Vellumo"));
+    WriteBytes(tagged, project);
+    WriteBytes(s.site + QStringLiteral("page.html"), "#T1#\n");
+    // A bounded address space: an expansion without a limit fails fast here instead of filling memory.
+    const TResult r = s.Run({QStringLiteral("--expand"), s.site + QStringLiteral("page.html"),
+                             QStringLiteral("--project"), tagged},
+                            [] {
+                                const rlimit space{rlim_t(1) << 30, rlim_t(1) << 30};
+                                setrlimit(RLIMIT_AS, &space);
+                            });
+    EXPECT_EQ(r.status, 1) << r.err.constData();
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.size() << " bytes printed";
 }
 
 // The demo project publishes to a site with every tag expanded.

@@ -1,0 +1,54 @@
+#pragma once
+// Reading and writing whole files the way the program's own files (settings, projects, custom
+// tags, seed copies) need it: only regular files are read, and a file is replaced atomically with
+// every step of the write checked, so a full disk or a failed write never leaves a damaged file.
+// Errors carry the system's own message ("No space left on device").
+
+#include <QByteArray>
+#include <QString>
+
+// The system's message for an error number.
+QString SystemErrorText(int error);
+
+// The whole content of the regular file at path. Throws EInOutError naming the path when it cannot
+// be read, or when it names something other than a regular file (a FIFO, a device, a socket):
+// those are refused without blocking or reading from them. A folder is refused too.
+QByteArray ReadRegularFile(const QString& path);
+
+// A file written in place of target: the content goes to a new temporary file in target's folder
+// (with a name of bounded length), which Commit() renames over target once every write, the flush
+// to disk and the close succeeded. A symbolic link at target is followed: the file it names is
+// replaced. Anything that fails removes the temporary file and leaves target as it was; the
+// object removes it too when it is released without a Commit().
+class TAtomicFile {
+public:
+    explicit TAtomicFile(const QString& target);
+    ~TAtomicFile();
+
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    // Each returns false with the system's message in ErrorString() when it fails; after a
+    // failure the temporary file is gone and the other calls fail too.
+    bool Open();
+    bool Write(const char* data, qint64 size);
+    bool Write(const QByteArray& data) { return Write(data.constData(), data.size()); }
+    // Give the new file this modification time (milliseconds since the epoch; call it after the
+    // last Write) and these permission bits; by default it has the permissions of the file it
+    // replaces.
+    bool SetModificationTime(qint64 msecsSinceEpoch);
+    bool SetMode(unsigned mode);
+    bool Commit();
+    void Cancel();
+
+    const QString& ErrorString() const { return m_error; }
+
+private:
+    bool Fail(int error);
+    bool NotOpen();  // the call comes before Open() or after a failure
+
+    QString m_target;     // the file replaced: target, or the file its link names
+    QString m_temporary;  // empty while none exists
+    int m_handle = -1;
+    QString m_error;
+};
