@@ -204,7 +204,7 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     setStyleSheet(QString::fromLatin1(RibbonStyle));
     // Room for the tab row, a large button with a two-line caption and the pane captions.
     setFixedHeight(124);
-    // A narrow window cuts the ribbon off on the right instead of being held wide by it.
+    // The ribbon never holds the window wide: in a narrow window its pages scroll instead.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     m_menuButton = new QToolButton(this);

@@ -2,7 +2,7 @@
 // A small ribbon: a "Menu" button and tabs; each tab holds panes with a caption; each pane holds
 // large buttons (icon above the caption) and small buttons (icon beside the caption, stacked three
 // high). Buttons run existing QActions, so the ribbon shows the same commands as the menus and
-// tool bars; a button may carry a drop-down menu.
+// tool bars; a button may carry a drop-down menu. A tab wider than the window scrolls sideways.
 
 #include <QString>
 #include <functional>
