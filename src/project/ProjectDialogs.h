@@ -15,7 +15,7 @@ inline const QString LoadProjectExtension = QStringLiteral(".Vellumo");
 inline const QString AddFilesTitle = QStringLiteral("Add existing files to project");
 inline const QString AddFilesFilter = QStringLiteral(
     "All Known Types|*.htm;*.html;*.xhtml;*.htm?;*.jpg;*.jpeg;*.png;*.gif;*.css;*.js;*.vbs;*.ico;*.xml;*.tip;"
-    "*.cfg;*.config;*.settings;*.ini;*.set;*.vbscript;*.asp;*.php");
+    "*.cfg;*.config;*.settings;*.ini;*.set;*.vbscript;*.asp;*.php|All Files|*");
 
 inline const QString NewProjectTitle = QStringLiteral("Create New Project File");
 inline const QString NewProjectFilter = QStringLiteral("Vellumo Project Files (*.Vellumo)|*.Vellumo");

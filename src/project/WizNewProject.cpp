@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,8 @@ const QString FinishedText = QStringLiteral(
 const QString AuthorHint = QStringLiteral("Enter the name of the project's author here...");
 const QString DescriptionStart = QStringLiteral("Enter a brief  description of your project here...");
 const QString NoFileName = QStringLiteral("Please set a filename for the project");
+const QString ReplaceExisting = QStringLiteral(
+    "This project file exists. Its details and file list will be replaced; its other settings are kept. Go on?");
 
 QLabel* Heading(const QString& text, QWidget* parent)
 {
@@ -249,15 +252,18 @@ void TfrmWizNewProject::BitBtn3Click()
 
 void TfrmWizNewProject::ChooseFileName()
 {
+    // An existing file is asked about at "Finish" in the program's own words, however its name
+    // came, so the dialog does not ask too.
     const QString name = m_prompter.SaveFileName(ProjectDialogs::NewProjectTitle, m_feFilename->text(),
                                                  ProjectDialogs::QtFilter(ProjectDialogs::NewProjectFilter),
-                                                 ProjectDialogs::NewProjectExtension);
+                                                 ProjectDialogs::NewProjectExtension, TOverwrite::CallerAsks);
     if (!name.isEmpty()) m_feFilename->setText(name);
 }
 
 void TfrmWizNewProject::ToolButton1Click()
 {
-    const QStringList chosen = m_prompter.OpenFileNames(ProjectDialogs::AddFilesTitle, QString(),
+    // The files of a site lie beside its project file: the dialog starts there once a name is set.
+    const QStringList chosen = m_prompter.OpenFileNames(ProjectDialogs::AddFilesTitle, ProjectFolder(FileName()),
                                                         ProjectDialogs::QtFilter(ProjectDialogs::AddFilesFilter), true);
     for (const QString& file : chosen) m_files->addItem(file);
 }
@@ -273,6 +279,16 @@ void TfrmWizNewProject::btnFinishClick()
     const QString fileName = FileName();
     if (fileName.isEmpty()) {
         m_prompter.ShowMessage(NoFileName);
+        return;
+    }
+    // "Finish" rewrites an existing project's details and its whole file list. Asked here, where
+    // the name can no longer change; No goes back to the name with nothing written.
+    const QFileInfo existing(fileName);
+    if (existing.exists() && !existing.isDir() &&
+        m_prompter.AskQuestion(fileName + QStringLiteral("\n\r") + ReplaceExisting) != TModalResult::Yes) {
+        m_nbWizard->setCurrentIndex(0);
+        UpdateProgress();
+        m_feFilename->setFocus();
         return;
     }
     TNewProjectDetails details;

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+// Whether a save dialog asks the toolkit's "replace it?" when the chosen file exists. CallerAsks:
+// the caller asks its own question about an existing file, however the name was given.
+enum class TOverwrite { Confirm, CallerAsks };
+
 // What a question dialog was closed with. None: closed with its close box; callers of the Yes/No
 // question treat every answer but Yes as No. Cancel: the save question's third answer.
 enum class TModalResult { None, Yes, No, Cancel };
@@ -34,7 +38,9 @@ public:
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // File and folder dialogs; an empty result (or list) when cancelled. filter uses Qt's
     // "Description (*.ext *.ext2);;..." form. defaultSuffix (".ext", or empty for none) is added
-    // by the dialog to a name the user typed without an extension.
+    // by the dialog to a name the user typed without an extension. The dialog for one file takes
+    // an existing file only; the dialog for several also takes typed names of files that do not
+    // exist, as full paths.
     virtual QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
                                       bool multiple, const QString& defaultSuffix) = 0;
     QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple)
@@ -42,7 +48,12 @@ public:
         return OpenFileNames(caption, folder, filter, multiple, QString());
     }
     virtual QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
-                                 const QString& defaultSuffix) = 0;
+                                 const QString& defaultSuffix, TOverwrite overwrite) = 0;
+    QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix)
+    {
+        return SaveFileName(caption, fileName, filter, defaultSuffix, TOverwrite::Confirm);
+    }
     virtual QString FolderName(const QString& caption, const QString& folder) = 0;
 
     // One file to open; empty when cancelled.
@@ -68,8 +79,9 @@ public:
     using TPrompter::OpenFileNames;
     QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple,
                               const QString& defaultSuffix) override;
+    using TPrompter::SaveFileName;
     QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
-                         const QString& defaultSuffix) override;
+                         const QString& defaultSuffix, TOverwrite overwrite) override;
     QString FolderName(const QString& caption, const QString& folder) override;
 
 private:

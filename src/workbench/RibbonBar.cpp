@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -37,7 +39,13 @@ TRibbonBar QToolButton:disabled { color: #6f7277; }
 TRibbonBar QToolButton#btnRibbonMenu { color: #ffffff; background: #3d6fb4; padding: 3px 12px; }
 TRibbonBar QToolButton#btnRibbonMenu:hover { background: #4a80c8; }
 TRibbonBar QToolButton::menu-button { border: none; width: 12px; }
+TRibbonBar QToolButton#btnRibbonScrollLeft, TRibbonBar QToolButton#btnRibbonScrollRight {
+    background: #35383c; border-radius: 0; padding: 0; }
+TRibbonBar QToolButton#btnRibbonScrollLeft:hover, TRibbonBar QToolButton#btnRibbonScrollRight:hover {
+    background: #45494f; }
 )";
+
+constexpr int ScrollArrowWidth = 16;
 
 // Large buttons show their caption on two lines, split at the last blank, so that buttons stay
 // narrow.
@@ -196,7 +204,7 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     setStyleSheet(QString::fromLatin1(RibbonStyle));
     // Room for the tab row, a large button with a two-line caption and the pane captions.
     setFixedHeight(124);
-    // A narrow window cuts the ribbon off on the right instead of being held wide by it.
+    // The ribbon never holds the window wide: in a narrow window its pages scroll instead.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     m_menuButton = new QToolButton(this);
@@ -211,18 +219,38 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     m_tabBar->setExpanding(false);
     m_tabBar->setFocusPolicy(Qt::NoFocus);
 
-    // The pages keep their full width; a window too narrow for them cuts them off on the right
-    // rather than squeezing the buttons.
-    auto* viewport = new QScrollArea(this);
-    viewport->setObjectName(QStringLiteral("scrRibbonPages"));
-    viewport->setFrameShape(QFrame::NoFrame);
-    viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport->setWidgetResizable(true);
-    viewport->setFocusPolicy(Qt::NoFocus);
-    m_pages = new QStackedWidget(viewport);
-    viewport->setWidget(m_pages);
-    connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    // The pages keep their full width; a window too narrow for the current one shows arrows beside
+    // it that scroll it sideways, rather than squeezing the buttons.
+    m_viewport = new QScrollArea(this);
+    m_viewport->setObjectName(QStringLiteral("scrRibbonPages"));
+    m_viewport->setFrameShape(QFrame::NoFrame);
+    m_viewport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_viewport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_viewport->setWidgetResizable(true);
+    m_viewport->setFocusPolicy(Qt::NoFocus);
+    m_pages = new QStackedWidget(m_viewport);
+    m_viewport->setWidget(m_pages);
+    m_viewport->viewport()->installEventFilter(this);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &TRibbonBar::ShowTab);
+
+    const auto arrow = [this](const char* name, Qt::ArrowType type, int steps) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setArrowType(type);
+        button->setAutoRaise(true);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedWidth(ScrollArrowWidth);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        button->setVisible(false);
+        connect(button, &QToolButton::clicked, this, [this, steps] { ScrollBy(steps); });
+        return button;
+    };
+    m_scrollLeft = arrow("btnRibbonScrollLeft", Qt::LeftArrow, -1);
+    m_scrollRight = arrow("btnRibbonScrollRight", Qt::RightArrow, 1);
+    QScrollBar* bar = m_viewport->horizontalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &TRibbonBar::UpdateScrollArrows);
+    connect(bar, &QScrollBar::valueChanged, this, &TRibbonBar::UpdateScrollArrows);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -231,11 +259,18 @@ TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
     top->addWidget(m_tabBar);
     top->addStretch(1);
 
+    auto* pagesRow = new QHBoxLayout;
+    pagesRow->setContentsMargins(0, 0, 0, 0);
+    pagesRow->setSpacing(0);
+    pagesRow->addWidget(m_scrollLeft);
+    pagesRow->addWidget(m_viewport, 1);
+    pagesRow->addWidget(m_scrollRight);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
-    layout->addWidget(viewport, 1);
+    layout->addLayout(pagesRow, 1);
 }
 
 TRibbonTab* TRibbonBar::AddTab(const QString& caption)
@@ -243,11 +278,82 @@ TRibbonTab* TRibbonBar::AddTab(const QString& caption)
     auto* tab = new TRibbonTab(caption, m_pages);
     tab->IconFor = IconFor;
     m_pages->addWidget(tab);
-    m_tabBar->addTab(caption);
     m_tabs.append(tab);
+    m_tabBar->addTab(caption);
+    ShowTab(m_tabBar->currentIndex());
     return tab;
 }
 
 int TRibbonBar::CurrentTab() const { return m_tabBar->currentIndex(); }
 
 void TRibbonBar::SetCurrentTab(int index) { m_tabBar->setCurrentIndex(index); }
+
+void TRibbonBar::ShowTab(int index)
+{
+    // Only the current tab's width counts: a narrow tab neither scrolls nor shows arrows because
+    // a wider one is hidden behind it.
+    for (int i = 0; i < m_tabs.size(); ++i)
+        m_tabs[i]->setSizePolicy(i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pages->setCurrentIndex(index);
+    m_viewport->horizontalScrollBar()->setValue(0);
+    // The scroll area sizes the pages to the new tab's width now, not at the next layout pass.
+    m_viewport->setWidgetResizable(true);
+}
+
+void TRibbonBar::ScrollBy(int steps)
+{
+    // One step brings the next pane cut off in that direction fully into view (its start, when it
+    // is wider than the view), so that no pane is ever skipped.
+    const int index = m_tabBar->currentIndex();
+    if (index < 0 || index >= m_tabs.size()) return;
+    QScrollBar* bar = m_viewport->horizontalScrollBar();
+    const int viewWidth = m_viewport->viewport()->width();
+    for (; steps > 0; --steps) {
+        const int left = bar->value();
+        int target = bar->maximum();
+        for (const TRibbonPane* pane : m_tabs[index]->Panes()) {
+            const QRect area = pane->geometry();
+            if (pane->isVisible() && area.x() + area.width() > left + viewWidth) {
+                target = std::min(area.x(), area.x() + area.width() - viewWidth);
+                if (target <= left) target = left + viewWidth;
+                break;
+            }
+        }
+        bar->setValue(target);
+    }
+    for (; steps < 0; ++steps) {
+        const int left = bar->value();
+        int target = 0;
+        const QList<TRibbonPane*> panes = m_tabs[index]->Panes();
+        for (auto pane = panes.crbegin(); pane != panes.crend(); ++pane) {
+            if ((*pane)->isVisible() && (*pane)->x() < left) {
+                target = (*pane)->x();
+                break;
+            }
+        }
+        bar->setValue(target);
+    }
+}
+
+void TRibbonBar::UpdateScrollArrows()
+{
+    const QScrollBar* bar = m_viewport->horizontalScrollBar();
+    // Shown, the arrows only narrow the view: the tab still does not fit, so they stay.
+    const bool scrolls = bar->maximum() > 0;
+    m_scrollLeft->setVisible(scrolls);
+    m_scrollRight->setVisible(scrolls);
+    m_scrollLeft->setEnabled(bar->value() > bar->minimum());
+    m_scrollRight->setEnabled(bar->value() < bar->maximum());
+}
+
+bool TRibbonBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel (either direction) scrolls a tab that does not fit sideways.
+    if (watched == m_viewport->viewport() && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        QScrollBar* bar = m_viewport->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.y() != 0 ? delta.y() : delta.x()) / 2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

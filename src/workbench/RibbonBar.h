@@ -2,7 +2,7 @@
 // A small ribbon: a "Menu" button and tabs; each tab holds panes with a caption; each pane holds
 // large buttons (icon above the caption) and small buttons (icon beside the caption, stacked three
 // high). Buttons run existing QActions, so the ribbon shows the same commands as the menus and
-// tool bars; a button may carry a drop-down menu.
+// tool bars; a button may carry a drop-down menu. A tab wider than the window scrolls sideways.
 
 #include <QString>
 #include <functional>
@@ -13,6 +13,7 @@ class QAction;
 class QHBoxLayout;
 class QGridLayout;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 
@@ -92,12 +93,28 @@ public:
     void SetCurrentTab(int index);
     QTabBar* TabBar() const { return m_tabBar; }
 
+    // The area that shows the current tab's panes. A tab wider than it scrolls sideways with the
+    // two arrows beside it (or the mouse wheel); the arrows show only while the tab does not fit.
+    QScrollArea* Viewport() const { return m_viewport; }
+    QToolButton* ScrollLeftButton() const { return m_scrollLeft; }
+    QToolButton* ScrollRightButton() const { return m_scrollRight; }
+
     // Icons for buttons added afterwards, e.g. from a theme that suits the dark background.
     std::function<QIcon(QAction*, int)> IconFor;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ShowTab(int index);
+    void ScrollBy(int steps);
+    void UpdateScrollArrows();
+
     QToolButton* m_menuButton;
     QTabBar* m_tabBar;
+    QScrollArea* m_viewport;
     QStackedWidget* m_pages;
+    QToolButton* m_scrollLeft;
+    QToolButton* m_scrollRight;
     QList<TRibbonTab*> m_tabs;
 };

@@ -295,10 +295,12 @@ TEST_F(ProjectCommandsTest, RealOpenDialogGetsTheDefaultSuffix)
     EXPECT_EQ(suffix, QStringLiteral("Vellumo"));
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
 
+    // The dialog for several files runs in the "any file" mode, so that it takes typed names of
+    // missing files too (workbench_dialogs_test types them).
     answer();
     EXPECT_TRUE(prompter.OpenFileNames(QStringLiteral("Add"), m_sites.Path(), QString(), true).isEmpty());
     EXPECT_EQ(suffix, QString());
-    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(mode, QFileDialog::AnyFile);
 }
 
 TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocument)
@@ -488,20 +490,24 @@ TEST_F(ProjectCommandsTest, DeleteAddAndEdit)
     EXPECT_TRUE(window->Host().ProjectModified());
     EXPECT_TRUE(QFileInfo::exists(Site("img/logo.png")));
 
-    // Add: the chosen files in the dialog's order.
+    // Add: the chosen files in the dialog's order; a typed name of a file not made yet is listed too.
     m_prompter->Calls.clear();
-    m_prompter->Files = {{Site("about.html"), m_sites.File(QStringLiteral("other/o.css"))}};
+    m_prompter->Files = {{Site("about.html"), m_sites.File(QStringLiteral("other/o.css")), Site("later.html")}};
     TriggerCommand(window.get(), TCommand::actProjAdd);
     EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Open several: Add existing files to project")});
     EXPECT_EQ(m_prompter->Filters.last(),
               QStringLiteral("All Known Types (*.htm *.html *.xhtml *.htm? *.jpg *.jpeg *.png *.gif *.css *.js *.vbs "
-                             "*.ico *.xml *.tip *.cfg *.config *.settings *.ini *.set *.vbscript *.asp *.php)"));
+                             "*.ico *.xml *.tip *.cfg *.config *.settings *.ini *.set *.vbscript *.asp *.php);;"
+                             "All Files (*)"));
+    EXPECT_EQ(m_prompter->Folders.last(), m_sites.File(QStringLiteral("site/")));
     EXPECT_EQ(TreeFiles(window.get()),
-              (QStringList{"0/about.html=about.html", "0/index.html=index.html", "1/o.css=..\\other\\o.css"}));
+              (QStringList{"0/about.html=about.html", "0/index.html=index.html", "0/later.html=later.html",
+                           "1/o.css=..\\other\\o.css"}));
     const QStringList log = LogTexts(window.get());
-    EXPECT_EQ(log.mid(log.size() - 2),
+    EXPECT_EQ(log.mid(log.size() - 3),
               (QStringList{LogLine(Site("about.html") + QStringLiteral(" - Added to project.")),
-                           LogLine(m_sites.File(QStringLiteral("other/o.css")) + QStringLiteral(" - Added to project."))}));
+                           LogLine(m_sites.File(QStringLiteral("other/o.css")) + QStringLiteral(" - Added to project.")),
+                           LogLine(Site("later.html") + QStringLiteral(" - Added to project."))}));
 }
 
 TEST_F(ProjectCommandsTest, DroppedFilesJoinTheOpenProject)

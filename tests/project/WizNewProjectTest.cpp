@@ -135,7 +135,8 @@ TEST_F(WizNewProjectTest, FileNameButtonAndTheFileList)
     EXPECT_EQ(browse->toolTip(), QStringLiteral("Use to select filename"));
     browse->trigger();
     EXPECT_EQ(wizard->FileName(), QStringLiteral("/s/chosen.Tavrel"));
-    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Save: Create New Project File")});
+    // An existing file is asked about at "Finish" in the program's words: the dialog does not ask.
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Save, no overwrite question: Create New Project File")});
     EXPECT_EQ(m_prompter->Filters, QStringList{QStringLiteral("Vellumo Project Files (*.Vellumo)")});
     EXPECT_EQ(m_prompter->Suffixes, QStringList{QStringLiteral(".Tavrel")});
 
@@ -148,6 +149,12 @@ TEST_F(WizNewProjectTest, FileNameButtonAndTheFileList)
     add->click();
     EXPECT_EQ(m_prompter->Calls.mid(1), (QStringList{QStringLiteral("Open several: Add existing files to project"),
                                                      QStringLiteral("Open several: Add existing files to project")}));
+    // The add dialog starts in the project file's folder and offers every file as well.
+    EXPECT_EQ(m_prompter->Folders.mid(1), (QStringList{QStringLiteral("/s/"), QStringLiteral("/s/")}));
+    EXPECT_EQ(m_prompter->Filters.value(1),
+              QStringLiteral("All Known Types (*.htm *.html *.xhtml *.htm? *.jpg *.jpeg *.png *.gif *.css *.js *.vbs "
+                             "*.ico *.xml *.tip *.cfg *.config *.settings *.ini *.set *.vbscript *.asp *.php);;"
+                             "All Files (*)"));
     QListWidget* list = wizard->lbProject_Files();
     ASSERT_EQ(list->count(), 3);
     remove->click();
@@ -218,32 +225,63 @@ TEST_F(WizNewProjectTest, NewProjectCommandWritesTheFileAndOpensIt)
                                               QStringLiteral("Open several: Add existing files to project")}));
 }
 
-TEST_F(WizNewProjectTest, AnExistingProjectChosenAsTheNameKeepsItsOtherSections)
+TEST_F(WizNewProjectTest, AnExistingProjectIsReplacedOnlyAfterYesHoweverItsNameCame)
 {
-    TTestDir dir;
-    const QString file = dir.File(QStringLiteral("old.Vellumo"));
-    WriteBytes(file, "[Header]\r\nName=Old\r\nEmail=old@x\r\n[Options]\r\nLog=0\r\n"
-                     "[Files]\r\nCount=2\r\n1=x.html\r\n2=y.html\r\n[ZorvoTags]\r\nCount=1\r\n1=Nav\r\n"
-                     "[Nav_Define]\r\nCount=1\r\n1=<nav></nav>\r\n");
-    auto window = MakeProjectWindow();
-    Commands->SetWizardRunner([&](TfrmWizNewProject& wizard) {
-        wizard.feFilename()->setText(file);
-        wizard.txtProject_Name()->setText(QStringLiteral("New"));
-        wizard.memProject_Desc()->setPlainText(QStringLiteral("First\nSecond"));
-        wizard.btnFinish()->click();
-        return wizard.result();
-    });
-    TriggerCommand(window.get(), TCommand::actProjNew);
-    const TBigIniFile store(file);
-    EXPECT_EQ(store.ReadString("Header", "Name", ""), "New");
-    EXPECT_EQ(store.ReadString("Header", "Email", "missing"), "");
-    EXPECT_FALSE(store.ReadBool("Options", "Log", true));
-    EXPECT_EQ(store.ReadString("Nav_Define", "1", ""), "<nav></nav>");
-    TStringList files, description;
-    store.ReadNumberedList("Files", files);
-    store.ReadNumberedList("Description", description);
-    EXPECT_TRUE(files.isEmpty());
-    EXPECT_EQ(description, (TStringList{"First", "Second"}));
-    EXPECT_EQ(window->Host().ProjectFile(), file);
-    EXPECT_FALSE(window->Host().LogEnabled());
+    const QByteArray old = "[Header]\r\nName=Old\r\nEmail=old@x\r\n[Options]\r\nLog=0\r\n"
+                           "[Files]\r\nCount=2\r\n1=x.html\r\n2=y.html\r\n[ZorvoTags]\r\nCount=1\r\n1=Nav\r\n"
+                           "[Nav_Define]\r\nCount=1\r\n1=<nav></nav>\r\n";
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "chosen in the dialog");
+        TTestDir dir;
+        const QString file = dir.File(QStringLiteral("old.Vellumo"));
+        WriteBytes(file, old);
+        m_prompter->Calls.clear();
+        m_prompter->Answers = {TModalResult::No, TModalResult::Yes};
+        auto window = MakeProjectWindow();
+        Commands->SetWizardRunner([&](TfrmWizNewProject& wizard) {
+            if (typed) {
+                wizard.feFilename()->setText(file);
+            } else {
+                m_prompter->Files = {{file}};
+                wizard.feFilename()->findChild<QAction*>(QStringLiteral("feFilenameButton"))->trigger();
+            }
+            wizard.txtProject_Name()->setText(QStringLiteral("New"));
+            wizard.memProject_Desc()->setPlainText(QStringLiteral("First\nSecond"));
+            auto* next = wizard.findChild<QPushButton*>(QStringLiteral("BitBtn3"));
+            for (int i = 0; i < 3; ++i) next->click();
+
+            // No: back on the first page, nothing written, the wizard still open.
+            wizard.btnFinish()->click();
+            EXPECT_EQ(ReadBytes(file), old);
+            EXPECT_EQ(wizard.nbWizard()->currentIndex(), 0);
+            EXPECT_EQ(wizard.pbar()->value(), 0);
+            EXPECT_NE(wizard.result(), int(QDialog::Accepted));
+
+            for (int i = 0; i < 3; ++i) next->click();
+            wizard.btnFinish()->click();
+            return wizard.result();
+        });
+        TriggerCommand(window.get(), TCommand::actProjNew);
+
+        const QString question = QStringLiteral("Question: ") + file +
+                                 QStringLiteral("\n\rThis project file exists. Its details and file list will be "
+                                                "replaced; its other settings are kept. Go on?");
+        QStringList asked = m_prompter->Calls;
+        asked.removeAll(QStringLiteral("Save, no overwrite question: Create New Project File"));
+        EXPECT_EQ(asked, (QStringList{question, question}));
+
+        // Yes: the details, the description and the file list are replaced; the rest is kept.
+        const TBigIniFile store(file);
+        EXPECT_EQ(store.ReadString("Header", "Name", ""), "New");
+        EXPECT_EQ(store.ReadString("Header", "Email", "missing"), "");
+        EXPECT_FALSE(store.ReadBool("Options", "Log", true));
+        EXPECT_EQ(store.ReadString("Nav_Define", "1", ""), "<nav></nav>");
+        TStringList files, description;
+        store.ReadNumberedList("Files", files);
+        store.ReadNumberedList("Description", description);
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_EQ(description, (TStringList{"First", "Second"}));
+        EXPECT_EQ(window->Host().ProjectFile(), file);
+        EXPECT_FALSE(window->Host().LogEnabled());
+    }
 }

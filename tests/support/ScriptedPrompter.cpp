@@ -34,28 +34,32 @@ bool TScriptedPrompter::InputQuery(const QString& caption, const QString& prompt
     return true;
 }
 
-QStringList TScriptedPrompter::OpenFileNames(const QString& caption, const QString&, const QString& filter,
+QStringList TScriptedPrompter::OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
                                              bool multiple, const QString& defaultSuffix)
 {
     Calls.append((multiple ? QStringLiteral("Open several: ") : QStringLiteral("Open: ")) + caption);
+    Folders.append(folder);
     Filters.append(filter);
     Suffixes.append(defaultSuffix);
     return Files.isEmpty() ? QStringList() : Files.takeFirst();
 }
 
-QString TScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString& filter,
-                                        const QString& defaultSuffix)
+QString TScriptedPrompter::SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
+                                        const QString& defaultSuffix, TOverwrite overwrite)
 {
-    Calls.append(QStringLiteral("Save: ") + caption);
+    Calls.append((overwrite == TOverwrite::Confirm ? QStringLiteral("Save: ")
+                                                   : QStringLiteral("Save, no overwrite question: ")) + caption);
+    Folders.append(fileName);
     Filters.append(filter);
     Suffixes.append(defaultSuffix);
     const QStringList names = Files.isEmpty() ? QStringList() : Files.takeFirst();
     return names.isEmpty() ? QString() : names.first();
 }
 
-QString TScriptedPrompter::FolderName(const QString& caption, const QString&)
+QString TScriptedPrompter::FolderName(const QString& caption, const QString& folder)
 {
     Calls.append(QStringLiteral("Folder: ") + caption);
+    Folders.append(folder);
     const QStringList names = Files.isEmpty() ? QStringList() : Files.takeFirst();
     return names.isEmpty() ? QString() : names.first();
 }

@@ -16,6 +16,7 @@ public:
     QStringList Calls;             // what was asked, in order
     QStringList Filters;           // the filter of each file dialog, in order
     QStringList Suffixes;          // the default suffix of each open and save dialog, in order
+    QStringList Folders;           // the start folder (or name) of each file and folder dialog, in order
 
     TModalResult AskQuestion(const QString& question) override;
     // Recorded as "Question: ..." too; answered from the same queue, No when it is empty.
@@ -27,7 +28,9 @@ public:
     using TPrompter::OpenFileNames;
     QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple,
                               const QString& defaultSuffix) override;
+    // Recorded as "Save: ...", or "Save, no overwrite question: ..." when the caller asks its own.
+    using TPrompter::SaveFileName;
     QString SaveFileName(const QString& caption, const QString& fileName, const QString& filter,
-                         const QString& defaultSuffix) override;
+                         const QString& defaultSuffix, TOverwrite overwrite) override;
     QString FolderName(const QString& caption, const QString& folder) override;
 };
