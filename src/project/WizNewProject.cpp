@@ -282,14 +282,24 @@ void TfrmWizNewProject::btnFinishClick()
         return;
     }
     // "Finish" rewrites an existing project's details and its whole file list. Asked here, where
-    // the name can no longer change; No goes back to the name with nothing written.
+    // the name can no longer change; No goes back to the name with nothing written. A file that
+    // is not a project is never rewritten.
     const QFileInfo existing(fileName);
-    if (existing.exists() && !existing.isDir() &&
-        m_prompter.AskQuestion(fileName + QStringLiteral("\n\r") + ReplaceExisting) != TModalResult::Yes) {
-        m_nbWizard->setCurrentIndex(0);
-        UpdateProgress();
-        m_feFilename->setFocus();
-        return;
+    if (existing.exists() && !existing.isDir()) {
+        QString problem;
+        try {
+            problem = CheckProjectFileContent(fileName);
+        } catch (const EInOutError& error) {
+            problem = error.Message();
+        }
+        if (!problem.isEmpty()) m_prompter.ShowMessage(fileName + QStringLiteral("\n\r") + problem);
+        if (!problem.isEmpty() ||
+            m_prompter.AskQuestion(fileName + QStringLiteral("\n\r") + ReplaceExisting) != TModalResult::Yes) {
+            m_nbWizard->setCurrentIndex(0);
+            UpdateProgress();
+            m_feFilename->setFocus();
+            return;
+        }
     }
     TNewProjectDetails details;
     details.Name = m_name->text().toLocal8Bit();

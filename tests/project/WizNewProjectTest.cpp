@@ -184,6 +184,18 @@ TEST_F(WizNewProjectTest, FinishNeedsAFileNameAndStaysOpenWhenTheFileCannotBeWri
     EXPECT_TRUE(m_prompter->Calls[0].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[0].toStdString();
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->txtProject_Name()->text(), QStringLiteral("Kept"));
+
+    // A file that is no project is never offered for replacing.
+    const QString sheet = dir.File(QStringLiteral("style.css"));
+    WriteBytes(sheet, "body { color: red; }\n");
+    m_prompter->Calls.clear();
+    wizard->feFilename()->setText(sheet);
+    wizard->btnFinish()->click();
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: ") + sheet +
+                                             QStringLiteral("\n\rHolds no section, not a project file.")});
+    EXPECT_EQ(ReadBytes(sheet), QByteArray("body { color: red; }\n"));
+    EXPECT_EQ(wizard->nbWizard()->currentIndex(), 0);
+    EXPECT_TRUE(wizard->isVisible());
 }
 
 TEST_F(WizNewProjectTest, NewProjectCommandWritesTheFileAndOpensIt)
