@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +115,19 @@ QString ResolvedFolder(const QString& path)
         missing.prepend(existing.mid(slash + 1));
         existing.truncate(slash);
     }
+}
+
+// The project's and the global ZorvoTags, read once per run.
+struct TRunTags {
+    TZorvoReplacements Project, Global;
+};
+
+TRunTags ReadTags(const QString& projectFile, const QString& settingsFile)
+{
+    TRunTags tags;
+    tags.Project = ProjectReplacements(TBigIniFile(projectFile));
+    if (!settingsFile.isEmpty()) tags.Global = GlobalReplacements(TBigIniFile(settingsFile));
+    return tags;
 }
 
 } // namespace
@@ -226,6 +240,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         ++outcome.ErrorLines;
         if (m_callbacks.FileError) m_callbacks.FileError(file, message);
     };
+    std::optional<TRunTags> tags;
     struct TCloser {
         int fd = -1;
         ~TCloser()
@@ -240,8 +255,15 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
         const QByteArray& sourceBytes = entryPaths[i];
         if (sourceBytes.isEmpty()) continue;
+        // Only regular files are published (a named pipe must not block the run: it is opened
+        // without waiting, and left).
+        TCloser in;
+        in.fd = ::open(sourceBytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int openError = errno;
         struct stat sourceStatus;
-        if (::stat(sourceBytes.constData(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) continue;
+        if (in.fd >= 0 ? ::fstat(in.fd, &sourceStatus) != 0 : ::stat(sourceBytes.constData(), &sourceStatus) != 0)
+            continue;
+        if (!S_ISREG(sourceStatus.st_mode)) continue;
         const QString source = QFile::decodeName(sourceBytes);
 
         if (sourceAbsBytes.isEmpty() || !sourceBytes.startsWith(sourceAbsBytes)
@@ -253,18 +275,22 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         const QByteArray target = destAbsBytes + rest;
         const QString shown = outcome.DestRoot + QDir::toNativeSeparators(QFile::decodeName(rest));
 
-        struct stat existing;
-        if (target == sourceBytes || (::stat(target.constData(), &existing) == 0 && protectedFiles.Contains(existing))) {
+        const qsizetype slash = rest.lastIndexOf('/');
+        const QByteArray name = rest.mid(slash + 1);
+        const TDestinationTree::TFolder folder =
+            destination.Folder(slash < 0 ? QByteArray() : rest.left(slash), duplicateDirs);
+        // The file at the target, links followed: inside the held folder, or by its path when the
+        // folder is not open (to tell a link into the project from a link elsewhere).
+        struct stat current;
+        const bool present = folder.Status == TDestinationTree::Open
+                                 ? ::fstatat(folder.Handle, name.constData(), &current, 0) == 0
+                                 : ::stat(target.constData(), &current) == 0;
+        if (target == sourceBytes || (present && protectedFiles.Contains(current))) {
             log(shown + QLatin1String(T::DestinationIsSource));
             continue;
         }
 
         const bool page = IsPageOrScript(source);
-        TCloser in;
-        in.fd = ::open(sourceBytes.constData(), O_RDONLY | O_CLOEXEC);
-        const int openError = errno;
-        // The file as opened: its size, permissions and time go with a copy.
-        if (in.fd >= 0) ::fstat(in.fd, &sourceStatus);
         QByteArray text;
         if (page) {
             QByteArray data;
@@ -277,9 +303,14 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             }
             // Read as lines and written with CR LF after each.
             text = NormalizeLineBreaks(data);
-            if (expandTags) {
+            if (expandTags && !text.isEmpty()) {
                 try {
-                    text = ExpandZorvoTextThreeTimes(text, projectFile, m_settingsFile, m_clock);
+                    // The tags are read once per run, at the first page that uses them.
+                    if (!tags) tags = ReadTags(projectFile, m_settingsFile);
+                    // Three applications, the line breaks made even after each (what splitting
+                    // into lines and joining them again would give).
+                    for (int pass = 0; pass < 3 && !text.isEmpty(); ++pass)
+                        text = NormalizeLineBreaks(ApplyZorvoReplacements(text, tags->Project, tags->Global, m_clock));
                 } catch (const EInOutError& e) {
                     outcome.Result = TPublishResult::StoppedOnReadError;
                     outcome.Message = source + QStringLiteral("\n\r") + e.Message();
@@ -293,10 +324,6 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             }
         }
 
-        const qsizetype slash = rest.lastIndexOf('/');
-        const QByteArray name = rest.mid(slash + 1);
-        const TDestinationTree::TFolder folder =
-            destination.Folder(slash < 0 ? QByteArray() : rest.left(slash), duplicateDirs);
         if (folder.Status == TDestinationTree::Outside) {
             log(shown + QLatin1String(T::OutsideDestinationRoot));
             continue;
@@ -304,9 +331,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
         QString error;
         bool written = false;
-        struct stat current;
-        const bool exists = folder.Status == TDestinationTree::Open
-                            && ::fstatat(folder.Handle, name.constData(), &current, 0) == 0 && S_ISREG(current.st_mode);
+        const bool exists = folder.Status == TDestinationTree::Open && present && S_ISREG(current.st_mode);
         if (!overwrite && exists) {
             log(shown + QLatin1String(T::ExistsSkipping));
             continue;
