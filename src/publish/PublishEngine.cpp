@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 
 #include <fcntl.h>
@@ -39,8 +40,9 @@ QString AbsoluteRoot(const QString& root, const QString& projectFolder)
 }
 
 // The files of the project that a run must never write onto: every listed file and the project
-// file, by their identity (device and inode, links followed). Built when a destination first turns
-// out to exist.
+// file, by their identity (device and inode, links followed). A file with more than one name is
+// the project's only under the same resolved path: replacing another name of it leaves it as it
+// was. Built when a destination first turns out to exist.
 class TProtectedFiles {
 public:
     TProtectedFiles(const QByteArray& projectFile, const QList<QByteArray>& entryPaths)
@@ -48,20 +50,36 @@ public:
     {
     }
 
-    bool Contains(const struct stat& existing)
+    // existing: the status of the file at target, links followed.
+    bool Contains(const struct stat& existing, const QByteArray& target)
     {
         if (!m_built) Build();
-        return m_ids.contains({quint64(existing.st_dev), quint64(existing.st_ino)});
+        const auto range = m_files.equal_range({quint64(existing.st_dev), quint64(existing.st_ino)});
+        if (range.first == range.second) return false;
+        if (existing.st_nlink <= 1) return true;
+        const QByteArray resolved = Resolved(target);
+        for (auto it = range.first; it != range.second; ++it)
+            if (!resolved.isEmpty() && Resolved(it.value()) == resolved) return true;
+        return false;
     }
 
 private:
+    static QByteArray Resolved(const QByteArray& path)
+    {
+        char* resolved = ::realpath(path.constData(), nullptr);
+        if (!resolved) return QByteArray();
+        const QByteArray result(resolved);
+        std::free(resolved);
+        return result;
+    }
+
     void Build()
     {
         m_built = true;
         const auto add = [&](const QByteArray& path) {
             struct stat status;
             if (!path.isEmpty() && ::stat(path.constData(), &status) == 0)
-                m_ids.insert({quint64(status.st_dev), quint64(status.st_ino)});
+                m_files.insert({quint64(status.st_dev), quint64(status.st_ino)}, path);
         };
         add(m_projectFile);
         for (const QByteArray& path : m_entryPaths) add(path);
@@ -70,7 +88,7 @@ private:
     QByteArray m_projectFile;
     QList<QByteArray> m_entryPaths;
     bool m_built = false;
-    QSet<QPair<quint64, quint64>> m_ids;
+    QMultiHash<QPair<quint64, quint64>, QByteArray> m_files;
 };
 
 // A path of bytes with "." and ".." and repeated "/" taken out (as QDir::cleanPath does), for an
@@ -285,7 +303,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         const bool present = folder.Status == TDestinationTree::Open
                                  ? ::fstatat(folder.Handle, name.constData(), &current, 0) == 0
                                  : ::stat(target.constData(), &current) == 0;
-        if (target == sourceBytes || (present && protectedFiles.Contains(current))) {
+        if (target == sourceBytes || (present && protectedFiles.Contains(current, target))) {
             log(shown + QLatin1String(T::DestinationIsSource));
             continue;
         }

@@ -355,6 +355,16 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         EXPECT_EQ(sourceFiles(s), before);
     }
+    {
+        TSite s;  // a second name (hard link) of a source file in the destination is replaced, not written through
+        QDir().mkpath(s.out + QStringLiteral("img"));
+        ASSERT_EQ(::link(QFile::encodeName(s.site + QStringLiteral("img/logo.png")).constData(),
+                         QFile::encodeName(s.out + QStringLiteral("img/logo.png")).constData()), 0);
+        const auto before = sourceFiles(s);
+        s.Run(s.site, s.out);
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("img/logo.png - Copied to Output")));
+        EXPECT_EQ(sourceFiles(s), before);
+    }
 }
 
 // Runs check in a child process that is not root (nobody when the tests run as root, after folder
