@@ -13,7 +13,7 @@
 namespace {
 
 // Open folders kept at most; past it they are closed and opened again when needed.
-constexpr int MaxOpenFolders = 256;
+constexpr int MaxOpenFolders = 64;
 
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 

@@ -213,6 +213,13 @@ TEST(PublishRun, OptionsAndSkippedEntries)
         EXPECT_EQ(outcome.ErrorLines, 2);
         EXPECT_EQ(s.fileErrors.size(), 2);
     }
+    {  // A listed named pipe is no file to publish: no line, and the run does not wait on it.
+        TSite s;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(s.site + QStringLiteral("pipe.html")).constData(), 0644), 0);
+        s.WriteProject({"pipe.html", "index.html"});
+        s.Run(s.site, s.out);
+        EXPECT_EQ(s.FileLines(), QStringList{s.out + QStringLiteral("index.html - Created in Output")});
+    }
     {  // An empty file list still makes a run.
         TSite s;
         s.WriteProject({});
@@ -539,6 +546,27 @@ TEST(PublishRun, FolderSwappedForALinkMidRun)
     EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_EQ(ReadBytes(s.out + QStringLiteral("moved/b.html")), "b\r\n");
     EXPECT_EQ(ReadBytes(s.out + QStringLiteral("moved/c.png")), "c");
+}
+
+// More folders than the run keeps open at once: every file is published, and no handle is left open.
+TEST(PublishRun, ManyFolders)
+{
+    TSite s;
+    TStringList files;
+    for (int i = 0; i < 100; ++i) {  // folders met again after others were closed
+        const QByteArray name = "d" + QByteArray::number(i % 70) + "/p" + QByteArray::number(i) + ".css";
+        WriteBytes(s.site + QString::fromLatin1(name), name);
+        files.append(name);
+    }
+    s.WriteProject(files);
+    const auto openHandles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = openHandles();
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
+    EXPECT_EQ(outcome.ErrorLines, 0);
+    EXPECT_EQ(openHandles(), before);
+    for (const QByteArray& name : files) EXPECT_EQ(ReadBytes(s.out + QString::fromLatin1(name)), name);
 }
 
 // Roots that cannot make a sound run are refused before anything is read or written.
