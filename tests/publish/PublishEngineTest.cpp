@@ -25,6 +25,12 @@
 
 namespace T = PublishTexts;
 
+#ifdef __has_feature
+#define VELLUMO_HAS_FEATURE(x) __has_feature(x)
+#else
+#define VELLUMO_HAS_FEATURE(x) 0
+#endif
+
 namespace {
 
 const QDateTime FixedMoment(QDate(2024, 3, 5), QTime(14, 7, 9));
@@ -461,6 +467,24 @@ TEST(PublishRun, CopiesFilesThatTellNoSize)
     EXPECT_TRUE(ReadBytes(s.out + QStringLiteral("status.txt")).startsWith("Name:"));
 }
 
+// Runs check in a child process whose address space is capped (where no sanitizer needs a large
+// one), so that a run that grows without bound fails there instead of taking the machine's memory.
+// True when check returned true.
+bool WithCappedMemory(const std::function<bool()>& check)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !VELLUMO_HAS_FEATURE(address_sanitizer)
+        const struct rlimit cap = {rlim_t(1) << 30, rlim_t(1) << 30};
+        if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
+#endif
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Tags that expand to two copies of the next one, 40 deep, would make a page of a terabyte: the
 // expansion stops at its limit, that page gets its error line and nothing of it is written, and
 // the run goes on.
@@ -475,13 +499,14 @@ TEST(PublishRun, RunawayExpansionIsAnErrorLineOfItsPage)
     }
     WriteBytes(s.site + QStringLiteral("bomb.html"), "<p>#T1#</p>\n");
     s.WriteProject({"bomb.html", "index.html"}, tags);
-    const TPublishOutcome outcome = s.Run(s.site, s.out);
-    EXPECT_EQ(outcome.Result, TPublishResult::Completed);
-    EXPECT_EQ(outcome.ErrorLines, 1);  // the headless run exits with 1
-    EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("bomb.html - Not Created in Output due to error"),
-                                          s.out + QStringLiteral("index.html - Created in Output")}));
-    EXPECT_FALSE(QFileInfo::exists(s.out + QStringLiteral("bomb.html")));
-    EXPECT_TRUE(Leftovers(s.out).isEmpty());
+    EXPECT_TRUE(WithCappedMemory([&] {
+        const TPublishOutcome outcome = s.Run(s.site, s.out);
+        const QStringList expected = {s.out + QStringLiteral("bomb.html - Not Created in Output due to error"),
+                                      s.out + QStringLiteral("index.html - Created in Output")};
+        return outcome.Result == TPublishResult::Completed && outcome.ErrorLines == 1  // the headless run exits with 1
+               && s.FileLines() == expected && !QFileInfo::exists(s.out + QStringLiteral("bomb.html"))
+               && Leftovers(s.out).isEmpty();
+    }));
 }
 
 // A full disk: the write fails with the system's message, the file that was there stays byte for
