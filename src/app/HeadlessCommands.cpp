@@ -94,6 +94,7 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
         switch (outcome.Result) {
         case TPublishResult::NoProject:
         case TPublishResult::NoDestination:
+        case TPublishResult::RootsRefused:
             PrintError(outcome.Message);
             return ExitUsage;
         case TPublishResult::StoppedOnReadError:

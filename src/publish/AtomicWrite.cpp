@@ -1,101 +1,80 @@
 #include "AtomicWrite.h"
 
-#include <QAtomicInteger>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-#ifdef Q_OS_LINUX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
-QAtomicInteger<quint32> TempCounter;
+std::atomic<unsigned> TempCounter{0};
 
-qint64 ProcessId()
-{
-    static const qint64 pid = QCoreApplication::applicationPid();
-    return pid;
-}
+constexpr char TempPrefix[] = ".~vlm.";
+constexpr char TempSuffix[] = ".tmp";
 
-// A temporary file beside target, opened for writing; it never replaces an existing file.
-bool OpenTemporary(const QString& target, QFile& temp, QString* error)
+// A temporary file in folder, opened for writing; it never replaces an existing file.
+int OpenTemporary(int folder, QByteArray& name, QString* error)
 {
-    const QFileInfo info(target);
-    const QString folder = info.path() + QLatin1Char('/');
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp.setFileName(folder + QStringLiteral(".~%1.%2.%3")
-                                      .arg(info.fileName())
-                                      .arg(ProcessId())
-                                      .arg(TempCounter.fetchAndAddRelaxed(1)));
-        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return true;
-        if (temp.error() != QFileDevice::OpenError || !QFileInfo::exists(temp.fileName())) break;
+        name = TemporaryFileName();
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
     }
-    if (error) *error = temp.errorString();
+    if (error) *error = SystemMessage(errno);
+    return -1;
+}
+
+// Removes the temporary file after a failure; error gets the message of errorNumber.
+bool Fail(int fd, int folder, const QByteArray& name, int errorNumber, QString* error)
+{
+    if (error) *error = SystemMessage(errorNumber);
+    if (fd >= 0) ::close(fd);
+    ::unlinkat(folder, name.constData(), 0);
     return false;
 }
 
-bool Fail(QFile& temp, const QString& message, QString* error)
+bool WriteAll(int fd, const char* data, qint64 size)
 {
-    if (error) *error = message;
-    temp.close();
-    temp.remove();
-    return false;
-}
-
-bool Commit(QFile& temp, const QString& target, QString* error)
-{
-    if (!temp.flush()) return Fail(temp, temp.errorString(), error);
-    temp.close();
-    if (temp.error() != QFileDevice::NoError) return Fail(temp, temp.errorString(), error);
-#ifdef Q_OS_WIN
-    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(temp.fileName().utf16()),
-                     reinterpret_cast<const wchar_t*>(target.utf16()), MOVEFILE_REPLACE_EXISTING))
-        return Fail(temp, QStringLiteral("cannot replace the file (error %1)").arg(GetLastError()), error);
-#else
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString message = QString::fromLocal8Bit(std::strerror(errno));
-        return Fail(temp, message, error);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(qMin<qint64>(size, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
     }
-#endif
     return true;
 }
 
-} // namespace
-
-bool WriteFileAtomically(const QString& target, const QByteArray& data, QString* error)
+// Closes the complete temporary file and renames it over the target.
+bool Commit(int fd, int folder, const QByteArray& temp, const QByteArray& name, QString* error)
 {
-    QFile temp;
-    if (!OpenTemporary(target, temp, error)) return false;
-    if (temp.write(data) != data.size()) return Fail(temp, temp.errorString(), error);
-    // A replaced file keeps its permissions.
-    const QFileInfo old(target);
-    if (old.isFile()) temp.setPermissions(old.permissions());
-    return Commit(temp, target, error);
+    if (::close(fd) != 0 && errno != EINTR) return Fail(-1, folder, temp, errno, error);
+    if (::renameat(folder, temp.constData(), folder, name.constData()) != 0) return Fail(-1, folder, temp, errno, error);
+    return true;
 }
-
-namespace {
 
 // Copies the rest of in to out. Linux copies inside the kernel where the file systems allow it;
 // elsewhere, or when that is refused, the bytes go through a buffer.
-bool CopyContent(QFile& in, QFile& out, QString* error)
+bool CopyContent(int in, qint64 size, int out)
 {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     // Only for files that tell their size: files of pseudo file systems say 0 and have content.
-    const qint64 size = in.size();
     bool kernelCopy = size > 0;
     qint64 total = 0;
     while (kernelCopy) {
-        const ssize_t copied = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0);
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
         if (copied > 0) {
             total += copied;
             continue;
@@ -110,49 +89,127 @@ bool CopyContent(QFile& in, QFile& out, QString* error)
             kernelCopy = false;
             break;
         }
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     // Start again through the buffer, from the beginning of both files.
     if (total > 0 || size > 0) {
-        if (::lseek(in.handle(), 0, SEEK_SET) != 0 || ::lseek(out.handle(), 0, SEEK_SET) != 0
-            || ::ftruncate(out.handle(), 0) != 0 || !in.seek(0) || !out.seek(0)) {
-            if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
+        if (::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0 || ::ftruncate(out, 0) != 0) return false;
     }
+#else
+    Q_UNUSED(size);
 #endif
     char buffer[64 * 1024];
     for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0) {
-            if (error) *error = in.errorString();
+            if (errno == EINTR) continue;
             return false;
         }
         if (n == 0) return true;
-        if (out.write(buffer, n) != n) {
-            if (error) *error = out.errorString();
-            return false;
-        }
+        if (!WriteAll(out, buffer, n)) return false;
     }
 }
 
 } // namespace
 
-bool CopyFileAtomically(const QString& source, const QString& target, QString* error)
+QString SystemMessage(int error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (error) *error = in.errorString();
-        return false;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray TemporaryFileName()
+{
+    return TempPrefix + QByteArray::number(qint64(::getpid())) + '.'
+           + QByteArray::number(TempCounter.fetch_add(1, std::memory_order_relaxed)) + TempSuffix;
+}
+
+bool IsTemporaryFileName(const QByteArray& name, long long* pid)
+{
+    const qsizetype prefix = qsizetype(sizeof TempPrefix - 1), suffix = qsizetype(sizeof TempSuffix - 1);
+    if (!name.startsWith(TempPrefix) || !name.endsWith(TempSuffix) || name.size() <= prefix + suffix) return false;
+    const QByteArray middle = name.mid(prefix, name.size() - prefix - suffix);  // "<pid>.<n>"
+    const qsizetype dot = middle.indexOf('.');
+    if (dot <= 0 || dot != middle.lastIndexOf('.') || dot + 1 == middle.size()) return false;
+    for (const char c : middle)
+        if (c != '.' && (c < '0' || c > '9')) return false;
+    bool ok = false;
+    const long long number = middle.left(dot).toLongLong(&ok);
+    if (!ok || number <= 0) return false;
+    if (pid) *pid = number;
+    return true;
+}
+
+void RemoveStaleTemporaryFiles(int folder)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
     }
-    QFile temp;
-    if (!OpenTemporary(target, temp, error)) return false;
-    QString message;
-    if (!CopyContent(in, temp, &message)) return Fail(temp, message, error);
-    if (!temp.flush()) return Fail(temp, temp.errorString(), error);
-    const QFileInfo info(in);
-    temp.setPermissions(info.permissions());
-    temp.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-    return Commit(temp, target, error);
+    while (const dirent* entry = ::readdir(dir)) {
+        long long pid = 0;
+        if (entry->d_name[0] != '.' || !IsTemporaryFileName(QByteArray(entry->d_name), &pid)) continue;
+        // A process that still runs (or that this one may not signal) may be writing it.
+        if (pid > 0 && pid <= 0x7fffffff && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)) continue;
+        struct stat status;
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+bool WriteFileAt(int folder, const QByteArray& name, const QByteArray& data, mode_t replacedMode, QString* error)
+{
+    QByteArray temp;
+    const int fd = OpenTemporary(folder, temp, error);
+    if (fd < 0) return false;
+    if (!WriteAll(fd, data.constData(), data.size())) return Fail(fd, folder, temp, errno, error);
+    // A replaced file keeps its permissions.
+    if (replacedMode != 0 && ::fchmod(fd, (replacedMode & 07777) | S_IWUSR) != 0)
+        return Fail(fd, folder, temp, errno, error);
+    return Commit(fd, folder, temp, name, error);
+}
+
+bool CopyFileAt(int source, const struct stat& sourceStatus, int folder, const QByteArray& name, QString* error)
+{
+    QByteArray temp;
+    const int fd = OpenTemporary(folder, temp, error);
+    if (fd < 0) return false;
+    if (!CopyContent(source, S_ISREG(sourceStatus.st_mode) ? qint64(sourceStatus.st_size) : 0, fd))
+        return Fail(fd, folder, temp, errno, error);
+    // Permissions before the time: the time is kept whatever the permissions allow.
+    if (::fchmod(fd, (sourceStatus.st_mode & 0777) | S_IWUSR) != 0) return Fail(fd, folder, temp, errno, error);
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = sourceStatus.st_mtim;
+    if (::futimens(fd, times) != 0) return Fail(fd, folder, temp, errno, error);
+    return Commit(fd, folder, temp, name, error);
+}
+
+bool ReadWholeFile(int file, QByteArray& data, QString* error)
+{
+    struct stat status;
+    qint64 expected = 0;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) expected = status.st_size;
+    data.clear();
+    // One byte more than the size, so that the end shows without growing the buffer.
+    data.resize(qsizetype(expected > 0 ? expected + 1 : 4096));
+    qsizetype used = 0;
+    for (;;) {
+        if (used == data.size()) data.resize(data.size() * 2);
+        const ssize_t n = ::read(file, data.data() + used, size_t(data.size() - used));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = SystemMessage(errno);
+            data.clear();
+            return false;
+        }
+        if (n == 0) break;
+        used += n;
+    }
+    data.truncate(used);
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "PublishEngine.h"
 
 #include "publish/AtomicWrite.h"
+#include "publish/DestinationTree.h"
 
 #include "project/FileCategory.h"
 #include "project/ProjectFile.h"
@@ -14,6 +15,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ProjectFile;
 namespace T = PublishTexts;
@@ -30,44 +40,81 @@ QString AbsoluteRoot(const QString& root, const QString& projectFolder)
 }
 
 // The files of the project that a run must never write onto: every listed file and the project
-// file, by their resolved (link-free) paths. Built when a destination first turns out to exist.
+// file, by their identity (device and inode, links followed). A file with more than one name is
+// the project's only under the same resolved path: replacing another name of it leaves it as it
+// was. Built when a destination first turns out to exist.
 class TProtectedFiles {
 public:
-    TProtectedFiles(const QString& projectFile, const TStringList& entries)
-        : m_projectFile(projectFile), m_entries(entries)
+    TProtectedFiles(const QByteArray& projectFile, const QList<QByteArray>& entryPaths)
+        : m_projectFile(projectFile), m_entryPaths(entryPaths)
     {
     }
 
-    bool Contains(const QString& existingPath)
+    // existing: the status of the file at target, links followed.
+    bool Contains(const struct stat& existing, const QByteArray& target)
     {
         if (!m_built) Build();
-        const QString resolved = QFileInfo(existingPath).canonicalFilePath();
-        return !resolved.isEmpty() && m_paths.contains(Key(resolved));
+        const auto range = m_files.equal_range({quint64(existing.st_dev), quint64(existing.st_ino)});
+        if (range.first == range.second) return false;
+        if (existing.st_nlink <= 1) return true;
+        const QByteArray resolved = Resolved(target);
+        for (auto it = range.first; it != range.second; ++it)
+            if (!resolved.isEmpty() && Resolved(it.value()) == resolved) return true;
+        return false;
     }
 
 private:
-    QString Key(const QString& path) const
+    static QByteArray Resolved(const QByteArray& path)
     {
-        return PathCaseSensitivity() == Qt::CaseSensitive ? path : path.toCaseFolded();
+        char* resolved = ::realpath(path.constData(), nullptr);
+        if (!resolved) return QByteArray();
+        const QByteArray result(resolved);
+        std::free(resolved);
+        return result;
     }
 
     void Build()
     {
         m_built = true;
-        const auto add = [&](const QString& path) {
-            const QString resolved = QFileInfo(path).canonicalFilePath();
-            if (!resolved.isEmpty()) m_paths.insert(Key(resolved));
+        const auto add = [&](const QByteArray& path) {
+            struct stat status;
+            if (!path.isEmpty() && ::stat(path.constData(), &status) == 0)
+                m_files.insert({quint64(status.st_dev), quint64(status.st_ino)}, path);
         };
         add(m_projectFile);
-        for (const QByteArray& entry : m_entries)
-            if (!entry.isEmpty()) add(EntryPath(m_projectFile, entry));
+        for (const QByteArray& path : m_entryPaths) add(path);
     }
 
-    QString m_projectFile;
-    TStringList m_entries;
+    QByteArray m_projectFile;
+    QList<QByteArray> m_entryPaths;
     bool m_built = false;
-    QSet<QString> m_paths;
+    QMultiHash<QPair<quint64, quint64>, QByteArray> m_files;
 };
+
+// A path of bytes with "." and ".." and repeated "/" taken out (as QDir::cleanPath does), for an
+// absolute path.
+QByteArray CleanPathBytes(const QByteArray& path)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray& part : path.split('/')) {
+        if (part.isEmpty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.isEmpty()) parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return '/' + parts.join('/');
+}
+
+// The path of a file list entry as bytes, so that a name that is not valid text is still found.
+QByteArray EntryPathBytes(const QByteArray& projectFolder, const QByteArray& entry)
+{
+    QByteArray path = entry;
+    path.replace('\\', '/');
+    if (!path.startsWith('/')) path.prepend(projectFolder);
+    return CleanPathBytes(path);
+}
 
 // path with the links of its existing part resolved: the nearest existing folder made canonical,
 // followed by the parts that do not exist yet. Ends with a separator.
@@ -88,27 +135,18 @@ QString ResolvedFolder(const QString& path)
     }
 }
 
-// Tells whether a destination folder, with its links resolved, still lies below the destination
-// root (with its links resolved), before anything is created in it. Each folder is looked at once
-// per run.
-class TDestinationFolders {
-public:
-    explicit TDestinationFolders(const QString& root) : m_root(root) {}
-
-    bool Inside(const QString& folder)
-    {
-        if (const auto known = m_verdicts.constFind(folder); known != m_verdicts.constEnd()) return *known;
-        if (m_resolvedRoot.isEmpty()) m_resolvedRoot = ResolvedFolder(m_root);
-        const bool inside = ResolvedFolder(folder).startsWith(m_resolvedRoot, PathCaseSensitivity());
-        m_verdicts.insert(folder, inside);
-        return inside;
-    }
-
-private:
-    QString m_root;
-    QString m_resolvedRoot;
-    QHash<QString, bool> m_verdicts;
+// The project's and the global ZorvoTags, read once per run.
+struct TRunTags {
+    TZorvoReplacements Project, Global;
 };
+
+TRunTags ReadTags(const QString& projectFile, const QString& settingsFile)
+{
+    TRunTags tags;
+    tags.Project = ProjectReplacements(TBigIniFile(projectFile));
+    if (!settingsFile.isEmpty()) tags.Global = GlobalReplacements(TBigIniFile(settingsFile));
+    return tags;
+}
 
 } // namespace
 
@@ -124,6 +162,12 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         outcome.Result = TPublishResult::AlreadyRunning;
         return outcome;
     }
+    // A root longer than any path is refused before anything else looks at it.
+    if (sourceRoot.size() > PATH_MAX || destRoot.size() > PATH_MAX) {
+        outcome.Result = TPublishResult::RootsRefused;
+        outcome.Message = QString::fromLatin1(T::RootTooLong);
+        return outcome;
+    }
     outcome.SourceRoot = AddBackslash(sourceRoot);
     outcome.DestRoot = AddBackslash(destRoot);
     if (projectFile.isEmpty()) {
@@ -137,6 +181,29 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         return outcome;
     }
 
+    const QString projectFolder = ProjectFolder(projectFile);
+    const QString sourceAbs = AbsoluteRoot(outcome.SourceRoot, projectFolder);
+    const QString destAbs = AbsoluteRoot(outcome.DestRoot, projectFolder);
+    const QByteArray sourceAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(sourceAbs));
+    const QByteArray destAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(destAbs));
+    if (sourceAbsBytes.size() > PATH_MAX || destAbsBytes.size() > PATH_MAX) {
+        outcome.Result = TPublishResult::RootsRefused;
+        outcome.Message = QString::fromLatin1(T::RootTooLong);
+        return outcome;
+    }
+    // A source root below the destination root would let the run write onto files of the source
+    // tree that the file list does not hold. The same folder for both is harmless: every file
+    // would land on itself and is skipped.
+    if (!sourceAbs.isEmpty()) {
+        const QString resolvedSource = ResolvedFolder(sourceAbs), resolvedDest = ResolvedFolder(destAbs);
+        if (resolvedSource.size() > resolvedDest.size()
+            && resolvedSource.startsWith(resolvedDest, PathCaseSensitivity())) {
+            outcome.Result = TPublishResult::RootsRefused;
+            outcome.Message = QString::fromLatin1(T::SourceInsideDestination);
+            return outcome;
+        }
+    }
+
     m_running = true;
     struct TRunningGuard {
         bool& flag;
@@ -147,10 +214,6 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         if (m_callbacks.Log) m_callbacks.Log(line);
     };
     const auto now = [&] { return ZorvoNow(m_clock); };
-
-    const QString projectFolder = ProjectFolder(projectFile);
-    const QString sourceAbs = AbsoluteRoot(outcome.SourceRoot, projectFolder);
-    const QString destAbs = AbsoluteRoot(outcome.DestRoot, projectFolder);
 
     bool expandTags = true, duplicateDirs = true, overwrite = true;
     TStringList entries;
@@ -181,34 +244,66 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
     log(QString::fromLatin1(T::PublishingEditor) + editor);
     log(QString::fromLatin1(T::Separator));
 
-    TProtectedFiles protectedFiles(projectFile, entries);
-    QSet<QString> madeFolders;  // destination folders known to exist in this run
-    TDestinationFolders destinationFolders(destAbs);
+    // Paths are bytes from here on, as the system takes them: a name that is not valid text is
+    // published like any other.
+    const QByteArray projectFolderBytes = QFile::encodeName(QDir::fromNativeSeparators(projectFolder));
+    QList<QByteArray> entryPaths;
+    entryPaths.reserve(entries.size());
+    for (const QByteArray& entry : std::as_const(entries))
+        entryPaths.append(entry.isEmpty() ? QByteArray() : EntryPathBytes(projectFolderBytes, entry));
+
+    TProtectedFiles protectedFiles(QFile::encodeName(QFileInfo(projectFile).absoluteFilePath()), entryPaths);
+    TDestinationTree destination(destAbsBytes);
     const auto fileError = [&](const QString& file, const QString& message) {
         ++outcome.ErrorLines;
         if (m_callbacks.FileError) m_callbacks.FileError(file, message);
+    };
+    std::optional<TRunTags> tags;
+    struct TCloser {
+        int fd = -1;
+        ~TCloser()
+        {
+            if (fd >= 0) ::close(fd);
+        }
     };
 
     for (int i = 0; i < outcome.Entries; ++i) {
         if (m_callbacks.Progress) m_callbacks.Progress(i, maximum);
         if (m_callbacks.ProcessEvents) m_callbacks.ProcessEvents();
 
-        const QByteArray& entry = entries[i];
-        if (entry.isEmpty()) continue;
-        const QString source = EntryPath(projectFile, entry);
-        if (!QFileInfo(source).isFile()) continue;
+        const QByteArray& sourceBytes = entryPaths[i];
+        if (sourceBytes.isEmpty()) continue;
+        // Only regular files are published (a named pipe must not block the run: it is opened
+        // without waiting, and left).
+        TCloser in;
+        in.fd = ::open(sourceBytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int openError = errno;
+        struct stat sourceStatus;
+        if (in.fd >= 0 ? ::fstat(in.fd, &sourceStatus) != 0 : ::stat(sourceBytes.constData(), &sourceStatus) != 0)
+            continue;
+        if (!S_ISREG(sourceStatus.st_mode)) continue;
+        const QString source = QFile::decodeName(sourceBytes);
 
-        if (sourceAbs.isEmpty() || !source.startsWith(sourceAbs, PathCaseSensitivity())
-            || source.size() == sourceAbs.size()) {
-            log(source + QLatin1String(T::OutsideSourceRoot));
+        if (sourceAbsBytes.isEmpty() || !sourceBytes.startsWith(sourceAbsBytes)
+            || sourceBytes.size() == sourceAbsBytes.size()) {
+            log(QDir::toNativeSeparators(source) + QLatin1String(T::OutsideSourceRoot));
             continue;
         }
-        const QString rest = source.mid(sourceAbs.size());
-        const QString target = destAbs + rest;
-        const QString shown = outcome.DestRoot + rest;  // the destination as the roots were typed
+        const QByteArray rest = sourceBytes.mid(sourceAbsBytes.size());
+        const QByteArray target = destAbsBytes + rest;
+        const QString shown = outcome.DestRoot + QDir::toNativeSeparators(QFile::decodeName(rest));
 
-        const QFileInfo targetInfo(target);
-        if (SamePath(target, source) || (targetInfo.exists() && protectedFiles.Contains(target))) {
+        const qsizetype slash = rest.lastIndexOf('/');
+        const QByteArray name = rest.mid(slash + 1);
+        const TDestinationTree::TFolder folder =
+            destination.Folder(slash < 0 ? QByteArray() : rest.left(slash), duplicateDirs);
+        // The file at the target, links followed: inside the held folder, or by its path when the
+        // folder is not open (to tell a link into the project from a link elsewhere).
+        struct stat current;
+        const bool present = folder.Status == TDestinationTree::Open
+                                 ? ::fstatat(folder.Handle, name.constData(), &current, 0) == 0
+                                 : ::stat(target.constData(), &current) == 0;
+        if (target == sourceBytes || (present && protectedFiles.Contains(current, target))) {
             log(shown + QLatin1String(T::DestinationIsSource));
             continue;
         }
@@ -216,56 +311,68 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         const bool page = IsPageOrScript(source);
         QByteArray text;
         if (page) {
-            QFile in(source);
             QByteArray data;
-            bool read = in.open(QIODevice::ReadOnly);
-            if (read) {
-                data = in.readAll();
-                read = in.error() == QFileDevice::NoError;
-            }
-            if (!read) {
+            QString readError;
+            if (in.fd < 0) readError = SystemMessage(openError);
+            if (in.fd < 0 || !ReadWholeFile(in.fd, data, &readError)) {
                 outcome.Result = TPublishResult::StoppedOnReadError;
-                outcome.Message = source + QStringLiteral("\n\r") + in.errorString();
+                outcome.Message = source + QStringLiteral("\n\r") + readError;
                 return outcome;
             }
             // Read as lines and written with CR LF after each.
             text = NormalizeLineBreaks(data);
-            if (expandTags) {
+            if (expandTags && !text.isEmpty()) {
                 try {
-                    text = ExpandZorvoTextThreeTimes(text, projectFile, m_settingsFile, m_clock);
+                    // The tags are read once per run, at the first page that uses them.
+                    if (!tags) tags = ReadTags(projectFile, m_settingsFile);
+                    // Three applications, the line breaks made even after each (what splitting
+                    // into lines and joining them again would give).
+                    for (int pass = 0; pass < 3 && !text.isEmpty(); ++pass)
+                        text = NormalizeLineBreaks(ApplyZorvoReplacements(text, tags->Project, tags->Global, m_clock));
                 } catch (const EInOutError& e) {
                     outcome.Result = TPublishResult::StoppedOnReadError;
                     outcome.Message = source + QStringLiteral("\n\r") + e.Message();
                     return outcome;
+                } catch (const EZorvoExpansionLimit& e) {
+                    // Nothing of this page is written; the run goes on with the next file.
+                    log(shown + QLatin1String(T::NotCreatedDueToError));
+                    fileError(QFile::decodeName(target), e.Message());
+                    continue;
                 }
             }
         }
 
-        const QString folder = targetInfo.absolutePath();
-        if (!destinationFolders.Inside(folder)) {
+        if (folder.Status == TDestinationTree::Outside) {
             log(shown + QLatin1String(T::OutsideDestinationRoot));
             continue;
         }
-        if (duplicateDirs && !madeFolders.contains(folder) && QDir().mkpath(folder)) madeFolders.insert(folder);
 
-        if (!overwrite && targetInfo.isFile()) {
+        QString error;
+        bool written = false;
+        const bool exists = folder.Status == TDestinationTree::Open && present && S_ISREG(current.st_mode);
+        if (!overwrite && exists) {
             log(shown + QLatin1String(T::ExistsSkipping));
             continue;
         }
-        QString error;
-        bool written = false;
-        if (targetInfo.isFile() && !targetInfo.isWritable()) {
+        if (folder.Status != TDestinationTree::Open) {
+            error = SystemMessage(folder.Error);
+        } else if (exists && ((current.st_mode & 0222) == 0
+                              || ::faccessat(folder.Handle, name.constData(), W_OK, AT_EACCESS) != 0)) {
             // Replacing goes through a new file, which a read-only target would not stop; the
             // user made it read-only to keep it, so it is kept.
             error = QStringLiteral("The file is read-only");
+        } else if (page) {
+            written = WriteFileAt(folder.Handle, name, text, exists ? current.st_mode : 0, &error);
+        } else if (in.fd < 0) {
+            error = SystemMessage(openError);
         } else {
-            written = page ? WriteFileAtomically(target, text, &error) : CopyFileAtomically(source, target, &error);
+            written = CopyFileAt(in.fd, sourceStatus, folder.Handle, name, &error);
         }
         if (written) {
             log(shown + QLatin1String(page || !overwrite ? T::CreatedInOutput : T::CopiedToOutput));
         } else {
             log(shown + QLatin1String(page ? T::NotCreatedDueToError : T::NotCopiedDueToError));
-            fileError(target, error);
+            fileError(QFile::decodeName(target), error);
         }
     }
 
@@ -277,7 +384,9 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
     try {
         TBigIniFile project(projectFile);
-        project.WriteInteger(SecPublishing, KeyPublishedCount, project.ReadInteger(SecPublishing, KeyPublishedCount, 0) + 1);
+        // The count stops at the largest value it can hold.
+        const int count = project.ReadInteger(SecPublishing, KeyPublishedCount, 0);
+        project.WriteInteger(SecPublishing, KeyPublishedCount, count < INT_MAX ? count + 1 : INT_MAX);
         project.WriteString(SecPublishing, KeyLastPublishedDate, ShortDateText(end).toLocal8Bit());
         project.WriteString(SecPublishing, KeyLastPublishedTime, LongTimeText(end).toLocal8Bit());
         project.WriteString(SecPublishing, KeyLastPublishedBy, editor.toLocal8Bit());

@@ -5,9 +5,10 @@
 // other file is copied keeping its modification time. Each step is reported as a log line, and
 // the run's statistics go to the project file at the end.
 //
-// The run never writes outside the destination root (not even through a linked folder in it), and
+// The run never writes outside the destination root (not even through a linked folder in it, nor
+// when a folder is replaced by a link while it runs: the destination folders are held open), and
 // never deletes, replaces or copies onto a file of the project (a listed file or the project file
-// itself), whatever the two roots are.
+// itself), whatever the two roots are. A source root inside the destination root is refused.
 // Every published file is written through a temporary file that replaces the target only when
 // it is complete.
 
@@ -43,6 +44,11 @@ inline constexpr char FilesProcessed[] = " - Files Processed";
 inline constexpr char NoProject[] = "No project filename!\n\rPlease Create/Save project file first.";
 inline constexpr char NoDestination[] =
     "No destination root path!\n\rPlease choose the folder to publish the project to.";
+inline constexpr char RootTooLong[] =
+    "Root path too long!\n\rThe source and destination roots cannot be longer than a path can be.";
+inline constexpr char SourceInsideDestination[] =
+    "The source root lies inside the destination root!\n\rPlease choose a destination root outside the "
+    "source root, or the source root itself.";
 } // namespace PublishTexts
 
 // What the run tells its caller while it works. Every member may be left empty.
@@ -63,6 +69,7 @@ enum class TPublishResult {
     NoProject,          // empty project file path: nothing happened
     NoDestination,      // empty destination root: nothing happened
     AlreadyRunning,     // a run of this engine is in progress: nothing happened
+    RootsRefused,       // a root longer than a path, or the source root inside the destination root: nothing happened
     Completed,          // every entry handled, closing lines logged, statistics written
     StoppedOnReadError  // a page or script (or a tag file) could not be read: the run stopped there
 };

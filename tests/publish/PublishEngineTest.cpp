@@ -11,9 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace T = PublishTexts;
+
+#ifdef __has_feature
+#define VELLUMO_HAS_FEATURE(x) __has_feature(x)
+#else
+#define VELLUMO_HAS_FEATURE(x) 0
+#endif
 
 namespace {
 
@@ -29,6 +45,7 @@ struct TSite {
     QStringList log;
     QList<QPair<int, int>> progress;
     QStringList fileErrors;
+    QStringList fileMessages;
 
     TSite()
     {
@@ -65,7 +82,10 @@ struct TSite {
         TPublishCallbacks c;
         c.Log = [this](const QString& line) { log.append(line); };
         c.Progress = [this](int position, int maximum) { progress.append({position, maximum}); };
-        c.FileError = [this](const QString& file, const QString&) { fileErrors.append(file); };
+        c.FileError = [this](const QString& file, const QString& message) {
+            fileErrors.append(file);
+            fileMessages.append(message);
+        };
         return c;
     }
 
@@ -199,6 +219,13 @@ TEST(PublishRun, OptionsAndSkippedEntries)
         EXPECT_EQ(outcome.ErrorLines, 2);
         EXPECT_EQ(s.fileErrors.size(), 2);
     }
+    {  // A listed named pipe is no file to publish: no line, and the run does not wait on it.
+        TSite s;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(s.site + QStringLiteral("pipe.html")).constData(), 0644), 0);
+        s.WriteProject({"pipe.html", "index.html"});
+        s.Run(s.site, s.out);
+        EXPECT_EQ(s.FileLines(), QStringList{s.out + QStringLiteral("index.html - Created in Output")});
+    }
     {  // An empty file list still makes a run.
         TSite s;
         s.WriteProject({});
@@ -226,13 +253,12 @@ TEST(PublishRun, FailedWritesLeaveNothingHalfWritten)
     EXPECT_EQ(ReadBytes(s.out + QStringLiteral("css")), "a file where a folder should be");
     EXPECT_TRUE(Leftovers(s.dir.Path()).isEmpty());
 
-    if (geteuid() != 0) {  // root may write any file
-        WriteBytes(s.out + QStringLiteral("Upper.HTM"), "kept");
-        QFile::setPermissions(s.out + QStringLiteral("Upper.HTM"), QFileDevice::ReadOwner);
-        s.Run(s.site, s.out);
-        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("Upper.HTM - Not Created in Output due to error")));
-        EXPECT_EQ(ReadBytes(s.out + QStringLiteral("Upper.HTM")), "kept");
-    }
+    // A file the user made read-only is kept, by root too.
+    WriteBytes(s.out + QStringLiteral("Upper.HTM"), "kept");
+    QFile::setPermissions(s.out + QStringLiteral("Upper.HTM"), QFileDevice::ReadOwner);
+    s.Run(s.site, s.out);
+    EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("Upper.HTM - Not Created in Output due to error")));
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("Upper.HTM")), "kept");
 }
 
 // Relative roots are taken from the project file's folder, and the log shows them as typed.
@@ -342,27 +368,65 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         EXPECT_EQ(sourceFiles(s), before);
     }
+    {
+        TSite s;  // a second name (hard link) of a source file in the destination is replaced, not written through
+        QDir().mkpath(s.out + QStringLiteral("img"));
+        ASSERT_EQ(::link(QFile::encodeName(s.site + QStringLiteral("img/logo.png")).constData(),
+                         QFile::encodeName(s.out + QStringLiteral("img/logo.png")).constData()), 0);
+        const auto before = sourceFiles(s);
+        s.Run(s.site, s.out);
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("img/logo.png - Copied to Output")));
+        EXPECT_EQ(sourceFiles(s), before);
+    }
 }
 
-// A page that cannot be read stops the run where it is: no closing lines, no statistics.
+// Runs check in a child process that is not root (nobody when the tests run as root, after folder
+// and everything below it were given to nobody), so that permissions hold. True when check
+// returned true there.
+bool AsUnprivileged(const QString& folder, const std::function<bool()>& check)
+{
+    if (geteuid() != 0) return check();
+    const uid_t nobody = 65534;
+    const pid_t child = fork();
+    if (child == 0) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        bool owned = ::lchown(QFile::encodeName(folder).constData(), nobody, nobody) == 0;
+        while (it.hasNext()) owned = ::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody) == 0 && owned;
+        if (!owned || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A page that cannot be read stops the run where it is: no closing lines, no statistics. Both
+// ways a read fails: the file opens but reading fails (the memory file of a process), and the file
+// cannot be opened (no permission, checked by a user other than root).
 TEST(PublishRun, UnreadablePageStopsTheRun)
 {
-    TSite s;
-    const QString page = s.site + QStringLiteral("broken.html");
-    if (geteuid() == 0) {
-        // root reads every file; the memory file of a process opens but cannot be read from 0
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), page));
-    } else {
-        WriteBytes(page, "x");
-        QFile::setPermissions(page, QFileDevice::Permissions());
+    for (const bool noPermission : {false, true}) {
+        SCOPED_TRACE(noPermission ? "no permission" : "read fails");
+        TSite s;
+        const QString page = s.site + QStringLiteral("broken.html");
+        if (noPermission) {
+            WriteBytes(page, "x");
+            QFile::setPermissions(page, QFileDevice::Permissions());
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), page));
+        }
+        s.WriteProject({"index.html", "broken.html", "Upper.HTM"});
+        const auto check = [&] {
+            const TPublishOutcome outcome = s.Run(s.site, s.out);
+            return outcome.Result == TPublishResult::StoppedOnReadError
+                   && outcome.Message.startsWith(page + QStringLiteral("\n\r"))
+                   && outcome.Message.size() > page.size() + 2
+                   && s.log.last() == s.out + QStringLiteral("index.html - Created in Output")
+                   && !QFileInfo::exists(s.out + QStringLiteral("Upper.HTM")) && s.Statistics().PublishedCount == 0;
+        };
+        EXPECT_TRUE(noPermission ? AsUnprivileged(s.dir.Path(), check) : check());
     }
-    s.WriteProject({"index.html", "broken.html", "Upper.HTM"});
-    const TPublishOutcome outcome = s.Run(s.site, s.out);
-    EXPECT_EQ(outcome.Result, TPublishResult::StoppedOnReadError);
-    EXPECT_TRUE(outcome.Message.startsWith(page + QStringLiteral("\n\r")));
-    EXPECT_EQ(s.log.last(), s.out + QStringLiteral("index.html - Created in Output"));
-    EXPECT_FALSE(QFileInfo::exists(s.out + QStringLiteral("Upper.HTM")));
-    EXPECT_EQ(s.Statistics().PublishedCount, 0);
 }
 
 // The run saves the project first when asked to, reads what the save wrote, and cannot be
@@ -401,4 +465,219 @@ TEST(PublishRun, CopiesFilesThatTellNoSize)
     s.Run(s.site, s.out);
     EXPECT_EQ(s.FileLines(), QStringList{s.out + QStringLiteral("status.txt - Copied to Output")});
     EXPECT_TRUE(ReadBytes(s.out + QStringLiteral("status.txt")).startsWith("Name:"));
+}
+
+// Runs check in a child process whose address space is capped (where no sanitizer needs a large
+// one), so that a run that grows without bound fails there instead of taking the machine's memory.
+// True when check returned true.
+bool WithCappedMemory(const std::function<bool()>& check)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !VELLUMO_HAS_FEATURE(address_sanitizer)
+        const struct rlimit cap = {rlim_t(1) << 30, rlim_t(1) << 30};
+        if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
+#endif
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Tags that expand to two copies of the next one, 40 deep, would make a page of a terabyte: the
+// expansion stops at its limit, that page gets its error line and nothing of it is written, and
+// the run goes on.
+TEST(PublishRun, RunawayExpansionIsAnErrorLineOfItsPage)
+{
+    TSite s;
+    QByteArray tags = "[ZorvoTags]\r\nCount=40\r\n";
+    for (int i = 1; i <= 40; ++i) tags += QByteArray::number(i) + "=T" + QByteArray::number(i) + "\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        const QByteArray value = i < 40 ? "#T" + QByteArray::number(i + 1) + "##T" + QByteArray::number(i + 1) + "#" : "x";
+        tags += "[T" + QByteArray::number(i) + "_Define]\r\nCount=1\r\n1=" + value + "\r\n";
+    }
+    WriteBytes(s.site + QStringLiteral("bomb.html"), "<p>#T1#</p>\n");
+    s.WriteProject({"bomb.html", "index.html"}, tags);
+    EXPECT_TRUE(WithCappedMemory([&] {
+        const TPublishOutcome outcome = s.Run(s.site, s.out);
+        const QStringList expected = {s.out + QStringLiteral("bomb.html - Not Created in Output due to error"),
+                                      s.out + QStringLiteral("index.html - Created in Output")};
+        return outcome.Result == TPublishResult::Completed && outcome.ErrorLines == 1  // the headless run exits with 1
+               && s.FileLines() == expected && !QFileInfo::exists(s.out + QStringLiteral("bomb.html"))
+               && Leftovers(s.out).isEmpty();
+    }));
+}
+
+// A full disk: the write fails with the system's message, the file that was there stays byte for
+// byte, and no temporary file is left. The destination is a small tmpfs where the test may mount
+// one (root, as in CI); otherwise a file size limit makes the writes fail.
+TEST(PublishRun, FullDiskKeepsTheOldFilesAndSaysWhy)
+{
+    TSite s;
+    QDir().mkpath(s.out);
+    const QByteArray big(256 * 1024, 'x');
+    WriteBytes(s.site + QStringLiteral("index.html"), big);
+    WriteBytes(s.site + QStringLiteral("img/logo.png"), big);
+    const bool mounted = ::mount("tmpfs", QFile::encodeName(s.out).constData(), "tmpfs", 0, "size=64k") == 0;
+    struct rlimit oldLimit {};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (!mounted) {
+        struct rlimit limit = oldLimit;
+        limit.rlim_cur = 64 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    WriteBytes(s.out + QStringLiteral("index.html"), "old page");
+    WriteBytes(s.out + QStringLiteral("img/logo.png"), "old picture");
+    s.WriteProject({"index.html", "img/logo.png", "Upper.HTM"});
+
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
+    if (!mounted) ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(outcome.ErrorLines, 2);
+    EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("index.html - Not Created in Output due to error"),
+                                          s.out + QStringLiteral("img/logo.png - Not copied to Output due to error"),
+                                          s.out + QStringLiteral("Upper.HTM - Created in Output")}));
+    const QString expected = mounted ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
+    EXPECT_EQ(s.fileMessages, (QStringList{expected, expected}));
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("index.html")), "old page");
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("img/logo.png")), "old picture");
+    EXPECT_TRUE(Leftovers(s.out).isEmpty());
+    if (mounted) ::umount2(QFile::encodeName(s.out).constData(), MNT_DETACH);
+}
+
+// A destination folder replaced by a link to elsewhere while the run goes on: the run keeps
+// writing into the folder it opened, and nothing lands outside the destination root.
+TEST(PublishRun, FolderSwappedForALinkMidRun)
+{
+    TSite s;
+    const QString elsewhere = s.dir.Path() + QStringLiteral("elsewhere/");
+    QDir().mkpath(elsewhere);
+    WriteBytes(s.site + QStringLiteral("sub/a.html"), "a");
+    WriteBytes(s.site + QStringLiteral("sub/b.html"), "b");
+    WriteBytes(s.site + QStringLiteral("sub/c.png"), "c");
+    s.WriteProject({"sub/a.html", "sub/b.html", "sub/c.png"});
+    TPublishCallbacks callbacks = s.Callbacks();
+    callbacks.ProcessEvents = [&] {
+        if (QFileInfo::exists(s.out + QStringLiteral("sub/a.html")) && !QFileInfo(s.out + QStringLiteral("sub")).isSymLink()) {
+            QDir().rename(s.out + QStringLiteral("sub"), s.out + QStringLiteral("moved"));
+            QFile::link(elsewhere, s.out + QStringLiteral("sub"));
+        }
+    };
+    TPublishEngine engine(s.settings, callbacks, [] { return FixedMoment; });
+    EXPECT_EQ(engine.Run(s.project, s.site, s.out).Result, TPublishResult::Completed);
+    ASSERT_TRUE(QFileInfo(s.out + QStringLiteral("sub")).isSymLink());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("moved/b.html")), "b\r\n");
+    EXPECT_EQ(ReadBytes(s.out + QStringLiteral("moved/c.png")), "c");
+}
+
+// More folders than the run keeps open at once: every file is published, and no handle is left open.
+TEST(PublishRun, ManyFolders)
+{
+    TSite s;
+    TStringList files;
+    for (int i = 0; i < 100; ++i) {  // folders met again after others were closed
+        const QByteArray name = "d" + QByteArray::number(i % 70) + "/p" + QByteArray::number(i) + ".css";
+        WriteBytes(s.site + QString::fromLatin1(name), name);
+        files.append(name);
+    }
+    s.WriteProject(files);
+    const auto openHandles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = openHandles();
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
+    EXPECT_EQ(outcome.ErrorLines, 0);
+    EXPECT_EQ(openHandles(), before);
+    for (const QByteArray& name : files) EXPECT_EQ(ReadBytes(s.out + QString::fromLatin1(name)), name);
+}
+
+// Roots that cannot make a sound run are refused before anything is read or written.
+TEST(PublishRun, RefusesRootsBeforeStarting)
+{
+    TSite s;
+    const auto before = Snapshot(s.dir.Path());
+    const struct {
+        const char* name;
+        QString source, dest, message;
+    } cases[] = {
+        {"source inside the destination", s.site, s.dir.Path(), QString::fromLatin1(T::SourceInsideDestination)},
+        {"source inside the destination, relative", s.site, QStringLiteral(".."),
+         QString::fromLatin1(T::SourceInsideDestination)},
+        {"destination longer than a path", s.site, s.out + QString(5000, QLatin1Char('d')),
+         QString::fromLatin1(T::RootTooLong)},
+        {"destination of 50 MB", s.site, QString(50 * 1024 * 1024, QLatin1Char('d')), QString::fromLatin1(T::RootTooLong)},
+        {"source longer than a path", QString(PATH_MAX + 1, QLatin1Char('s')), s.out, QString::fromLatin1(T::RootTooLong)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPublishOutcome outcome = s.Run(c.source, c.dest);
+        EXPECT_EQ(outcome.Result, TPublishResult::RootsRefused);
+        EXPECT_EQ(outcome.Message, c.message);
+        EXPECT_TRUE(s.log.isEmpty());
+        EXPECT_EQ(Snapshot(s.dir.Path()), before);
+    }
+}
+
+// A name that is not valid text is a name all the same: it is published.
+TEST(PublishRun, PublishesNamesThatAreNotText)
+{
+    TSite s;
+    const QByteArray path = QFile::encodeName(s.site) + "caf\xe9.html";
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "#PROJNAME#\n", 11), 11);
+    ::close(fd);
+    s.WriteProject({"caf\xe9.html", "index.html"});
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
+    EXPECT_EQ(outcome.ErrorLines, 0);
+    EXPECT_EQ(s.FileLines().size(), 2);
+    EXPECT_TRUE(s.FileLines().first().endsWith(QLatin1String(T::CreatedInOutput)));
+    const QByteArray published = QFile::encodeName(s.out) + "caf\xe9.html";
+    QFile in;
+    const int out = ::open(published.constData(), O_RDONLY);
+    ASSERT_GE(out, 0);
+    ASSERT_TRUE(in.open(out, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(in.readAll(), "Demo\r\n");
+}
+
+// Read-only sources are published again and again: their copies get the owner's write permission.
+// Names close to the longest a folder takes are published (the temporary name stays short), and a
+// run removes the temporary files that a killed run left, and only those.
+TEST(PublishRun, RepublishingReadOnlySourcesLongNamesAndLeftovers)
+{
+    TSite s;
+    const QString longName = QString(250, QLatin1Char('n')) + QStringLiteral(".html");
+    WriteBytes(s.site + longName, "long");
+    QFile::setPermissions(s.site + QStringLiteral("img/logo.png"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(s.site + longName, QFileDevice::ReadOwner);
+    s.WriteProject({"img/logo.png", PathBytes(longName)});
+    const QStringList stale = {QStringLiteral(".~vlm.99999999.1.tmp"), QStringLiteral("img/.~vlm.99999998.7.tmp")};
+    const QStringList kept = {QStringLiteral(".~vlm.1.2.tmp"),  // a running process (init) may be writing it
+                              QStringLiteral(".~index.html.99999999.3"), QStringLiteral(".~vlm.x.1.tmp")};
+    for (const QString& name : stale + kept) WriteBytes(s.out + name, "left over");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const TPublishOutcome outcome = s.Run(s.site, s.out);
+        EXPECT_EQ(outcome.ErrorLines, 0);
+        EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("img/logo.png - Copied to Output"),
+                                              s.out + longName + QStringLiteral(" - Created in Output")}));
+        EXPECT_EQ(ReadBytes(s.out + QStringLiteral("img/logo.png")), ReadBytes(s.site + QStringLiteral("img/logo.png")));
+        EXPECT_EQ(QFileInfo(s.out + QStringLiteral("img/logo.png")).permissions() & 0x7077,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    }
+    for (const QString& name : stale) EXPECT_FALSE(QFileInfo::exists(s.out + name)) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(s.out + name)) << name.toStdString();
+}
+
+// The published count stops at the largest value it can hold.
+TEST(PublishRun, PublishedCountSaturates)
+{
+    TSite s;
+    s.WriteProject({"index.html"}, "[Publishing]\r\nPublishedCount=2147483647\r\n");
+    s.Run(s.site, s.out);
+    EXPECT_EQ(s.Statistics().PublishedCount, INT_MAX);
 }
