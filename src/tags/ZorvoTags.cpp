@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace ProjectFile;
@@ -16,6 +17,14 @@ using namespace ProjectFile;
 QDateTime ZorvoNow(const TZorvoClock& clock)
 {
     return clock ? clock() : QDateTime::currentDateTime();
+}
+
+qsizetype ZorvoExpansionLimit(qsizetype inputSize)
+{
+    constexpr qsizetype most = std::numeric_limits<qsizetype>::max();
+    const qsizetype n = qMax<qsizetype>(0, inputSize);
+    if (n > (most - ZorvoExpansionHeadroom) / ZorvoExpansionFactor) return most;
+    return ZorvoExpansionFactor * n + ZorvoExpansionHeadroom;
 }
 
 QByteArray ZorvoToken(const QByteArray& name)
@@ -84,6 +93,35 @@ TZorvoReplacements GlobalReplacements(const TBigIniFile& settings)
 
 namespace {
 
+[[noreturn]] void ThrowExpansionLimit(qsizetype maxSize)
+{
+    throw EZorvoExpansionLimit(
+        QStringLiteral("ZorvoTags expand this text to more than %L1 bytes, the limit for its size; it was not expanded.")
+            .arg(maxSize)
+            .toStdString());
+}
+
+qsizetype LimitFor(const QByteArray& text, qsizetype maxSize)
+{
+    return maxSize < 0 ? ZorvoExpansionLimit(text.size()) : maxSize;
+}
+
+// ReplaceAllText(text, token, value), after counting what it will make: a result longer than
+// both maxSize and text throws EZorvoExpansionLimit before anything is made. A match of a token
+// with other letters than ASCII may differ from it in length, so the whole text is counted first.
+QByteArray ReplaceAllTextWithin(const QByteArray& text, const QByteArray& token, const QByteArray& value,
+                                qsizetype maxSize)
+{
+    if (token.isEmpty() || text.isEmpty()) return text;
+    qsizetype resultSize = text.size();
+    qsizetype length = 0;
+    for (qsizetype found = FindNoCase(text, token, 0, &length); found >= 0;
+         found = FindNoCase(text, token, found + length, &length))
+        resultSize += value.size() - length;
+    if (resultSize > maxSize && resultSize > text.size()) ThrowExpansionLimit(maxSize);
+    return ReplaceAllText(text, token, value);
+}
+
 QByteArray ValueOf(const TZorvoReplacement& r, const TZorvoClock& clock)
 {
     switch (r.Kind) {
@@ -133,9 +171,12 @@ struct TInsertion {
 
 // Replaces every occurrence of the token in text, as ReplaceAllText does, and records where the
 // values went. False when the token does not occur (text is then unchanged and the value is never
-// asked for). The token must begin with "#" and be plain ASCII.
+// asked for). The token must begin with "#" and be plain ASCII. A result longer than both maxSize
+// and text throws EZorvoExpansionLimit as soon as the occurrences found so far make it so, before
+// the text made grows past maxSize.
 template <typename ValueFn>
-bool ReplaceHashToken(QByteArray& text, const QByteArray& token, ValueFn value, std::vector<TInsertion>& insertions)
+bool ReplaceHashToken(QByteArray& text, const QByteArray& token, ValueFn value, qsizetype maxSize,
+                      std::vector<TInsertion>& insertions)
 {
     insertions.clear();
     const char* data = text.constData();
@@ -143,10 +184,15 @@ bool ReplaceHashToken(QByteArray& text, const QByteArray& token, ValueFn value, 
     qsizetype found = FindHashToken(data, size, token, 0);
     if (found < 0) return false;
     const QByteArray replacement = value();
+    const qsizetype growth = replacement.size() - token.size();
+    // Every occurrence adds growth to the size of the result, which is at least this much so far.
+    qsizetype resultSize = size;
     QByteArray out;
-    out.reserve(size + qMax<qsizetype>(0, replacement.size() - token.size()) * 4);
+    out.reserve(qMin(size + qMax<qsizetype>(0, growth) * 4, qMax(size, maxSize)));
     qsizetype pos = 0;
     while (found >= 0) {
+        resultSize += growth;
+        if (growth > 0 && resultSize > maxSize) ThrowExpansionLimit(maxSize);
         out.append(data + pos, found - pos);
         insertions.push_back({out.size(), out.size() + replacement.size()});
         out.append(replacement);
@@ -177,33 +223,30 @@ public:
     void Rebuild(const QByteArray& text)
     {
         m_hashes.clear();
-        AddWindow(text, 0, text.size());
+        AddWindows(text, {{0, text.size()}});
     }
 
-    // Adds the segments that touch [from, to): from the last "#" before from up to the first "#"
-    // at or after to.
-    void AddWindow(const QByteArray& text, qsizetype from, qsizetype to)
+    // Adds the segments that touch one of the insertions (in order and apart, as a replacement
+    // leaves them): for [Begin, End), those from the last "#" before Begin up to the first "#" at
+    // or after End, so also the one that joins the two sides of an empty value. One pass over the
+    // "#" of the text, however many insertions there are.
+    void AddWindows(const QByteArray& text, const std::vector<TInsertion>& insertions)
     {
         const char* data = text.constData();
         const qsizetype size = text.size();
-        qsizetype hash = -1;
-        for (qsizetype i = qMin(from, size) - 1; i >= 0; --i) {
-            if (data[i] == '#') {
-                hash = i;
-                break;
-            }
-        }
-        if (hash < 0) {
-            const void* first = from < size ? std::memchr(data + from, '#', size_t(size - from)) : nullptr;
-            if (!first) return;
-            hash = static_cast<const char*>(first) - data;
-        }
-        while (hash < size) {
+        const void* first = std::memchr(data, '#', size_t(size));
+        if (!first || insertions.empty()) return;
+        qsizetype hash = static_cast<const char*>(first) - data;
+        auto at = insertions.begin();
+        while (true) {
             const void* next = hash + 1 < size ? std::memchr(data + hash + 1, '#', size_t(size - hash - 1)) : nullptr;
             if (!next) return;
             const qsizetype n = static_cast<const char*>(next) - data;
-            if (n - hash - 1 <= m_maxLength) m_hashes.insert(SegmentHash(data + hash + 1, data + n));
-            if (n >= to) return;
+            // The segment between hash and n touches an insertion when it starts before the
+            // insertion's end and ends at or after its beginning.
+            while (at->End <= hash)
+                if (++at == insertions.end()) return;
+            if (n >= at->Begin && n - hash - 1 <= m_maxLength) m_hashes.insert(SegmentHash(data + hash + 1, data + n));
             hash = n;
         }
     }
@@ -229,8 +272,9 @@ bool FilterableToken(const QByteArray& token)
 } // namespace
 
 QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacements& project,
-                                  const TZorvoReplacements& global, const TZorvoClock& clock)
+                                  const TZorvoReplacements& global, const TZorvoClock& clock, qsizetype maxSize)
 {
+    maxSize = LimitFor(text, maxSize);
     QByteArray result = text;
     // Every token that begins with "#" needs one in the text; most pages hold a few dozen.
     bool hasHash = result.contains('#');
@@ -248,32 +292,36 @@ QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacemen
             if (FilterableToken(token)) {
                 if (!hasHash) continue;
                 if (!segments.MayHold(SegmentHash(token.constData() + 1, token.constData() + token.size() - 1))) continue;
-                if (!ReplaceHashToken(result, token, value, insertions)) continue;
+                if (!ReplaceHashToken(result, token, value, maxSize, insertions)) continue;
                 hasHash = result.contains('#');
-                for (const TInsertion& at : insertions) segments.AddWindow(result, at.Begin, at.End);
+                segments.AddWindows(result, insertions);
             } else if (token[0] == '#' && IsAscii(token)) {
-                if (!hasHash || !ReplaceHashToken(result, token, value, insertions)) continue;
+                if (!hasHash || !ReplaceHashToken(result, token, value, maxSize, insertions)) continue;
                 hasHash = result.contains('#');
-                for (const TInsertion& at : insertions) segments.AddWindow(result, at.Begin, at.End);
+                segments.AddWindows(result, insertions);
             } else {
                 // Tokens with other letters take the general search; the set is built afresh.
                 if (FindNoCase(result, token) < 0) continue;
-                result = ReplaceAllText(result, token, value());
+                result = ReplaceAllTextWithin(result, token, value(), maxSize);
                 hasHash = result.contains('#');
                 segments.Rebuild(result);
             }
         }
     }
-    if (hasHash) ReplaceHashToken(result, QByteArrayLiteral("##"), [] { return QByteArrayLiteral("#"); }, insertions);
+    if (hasHash)
+        ReplaceHashToken(result, QByteArrayLiteral("##"), [] { return QByteArrayLiteral("#"); }, maxSize, insertions);
     return result;
 }
 
 QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoReplacements& project,
-                                           const TZorvoReplacements& global, const TZorvoClock& clock)
+                                           const TZorvoReplacements& global, const TZorvoClock& clock,
+                                           qsizetype maxSize)
 {
+    maxSize = LimitFor(text, maxSize);
     QByteArray result = text;
     for (const TZorvoReplacements* list : {&project, &global})
-        for (const TZorvoReplacement& r : *list) result = ReplaceAllText(result, r.Token, ValueOf(r, clock));
+        for (const TZorvoReplacement& r : *list)
+            result = ReplaceAllTextWithin(result, r.Token, ValueOf(r, clock), maxSize);
     return ReplaceAllText(result, "##", "#");
 }
 
@@ -303,7 +351,12 @@ TStringList SplitTextLines(const QByteArray& text)
     return lines;
 }
 
-QByteArray NormalizeLineBreaks(const QByteArray& text)
+namespace {
+
+// NormalizeLineBreaks, throwing EZorvoExpansionLimit before its result grows past both maxSize and
+// text: every byte still to be read gives at least one byte, so the size made so far plus the bytes
+// left is never more than the result.
+QByteArray NormalizeLineBreaksWithin(const QByteArray& text, qsizetype maxSize)
 {
     const char* data = text.constData();
     const qsizetype n = text.size();
@@ -330,8 +383,17 @@ QByteArray NormalizeLineBreaks(const QByteArray& text)
         while (end < n && data[end] != '\r' && data[end] != '\n') ++end;
         out.append(data + start, end - start).append("\r\n");
         start = (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+        const qsizetype read = qMin(start, n);
+        if (out.size() > read && out.size() + (n - read) > maxSize) ThrowExpansionLimit(maxSize);
     }
     return out;
+}
+
+} // namespace
+
+QByteArray NormalizeLineBreaks(const QByteArray& text)
+{
+    return NormalizeLineBreaksWithin(text, std::numeric_limits<qsizetype>::max());
 }
 
 void ExpandZorvoTags(TStringList& lines, const QString& projectFile, const QString& settingsFile,
@@ -370,14 +432,16 @@ QByteArray ExpandZorvoTextThreeTimes(const QByteArray& text, const QString& proj
 {
     // Each application joins its lines, expands and splits again; the next one joins them once
     // more. Splitting and joining in a row only normalises the line breaks, so that is all
-    // that is done between applications. A text without lines stays without lines.
-    QByteArray result = NormalizeLineBreaks(text);
+    // that is done between applications. A text without lines stays without lines. The three
+    // applications share the size limit of the text given.
+    const qsizetype maxSize = ZorvoExpansionLimit(text.size());
+    QByteArray result = NormalizeLineBreaksWithin(text, maxSize);
     if (projectFile.isEmpty()) return result;
     for (int i = 0; i < 3 && !result.isEmpty(); ++i) {
         const auto project = TagFileCache().Get(projectFile, &ProjectReplacements);
         const auto global = settingsFile.isEmpty() ? std::make_shared<const TZorvoReplacements>()
                                                    : TagFileCache().Get(settingsFile, &GlobalReplacements);
-        result = NormalizeLineBreaks(ApplyZorvoReplacements(result, *project, *global, clock));
+        result = NormalizeLineBreaksWithin(ApplyZorvoReplacements(result, *project, *global, clock, maxSize), maxSize);
     }
     return result;
 }

@@ -27,6 +27,20 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
+// The size limit of an expansion. Tags that hold copies of themselves or of each other make a text
+// grow without bound (40 tags that each hold two copies of the next one make 2^39 copies), so the
+// expansion of a text of n bytes may make texts of at most
+//     ZorvoExpansionFactor * n + ZorvoExpansionHeadroom bytes (64 times the text plus 16 MB).
+// n is the size of the text as given (lines count as joined with CR LF after each). Every step of
+// an expansion works out how long its result will be before that result grows past the limit, and
+// throws EZorvoExpansionLimit instead of making it, so nothing much larger than the limit is ever
+// allocated. A step that does not lengthen the text never throws. The three applications of
+// ExpandZorvoTagsThreeTimes and ExpandZorvoTextThreeTimes share the limit of the text they start
+// from; ExpandZorvoTags and the two Reference functions take the limit of the text they are given.
+inline constexpr qsizetype ZorvoExpansionFactor = 64;
+inline constexpr qsizetype ZorvoExpansionHeadroom = qsizetype(16) * 1024 * 1024;
+qsizetype ZorvoExpansionLimit(qsizetype inputSize);
+
 // Settings file sections of the global tags: "GlobalZorvoTags" lists the names and
 // NAME + "_GlobalDefine" holds each text.
 namespace ZorvoTagSections {
@@ -58,11 +72,16 @@ TZorvoReplacements GlobalReplacements(const TBigIniFile& settings);
 
 // Steps of one application on a text whose lines are already joined: every replacement of project
 // then of global in order, then "##" becomes "#". The reference does each step with
-// ReplaceAllText; the other gives the same result faster and is the one the program uses.
+// ReplaceAllText; the other gives the same result faster and is the one the program uses. Its time
+// grows linearly with the text it makes (for each tag the text holds). A step that would make a
+// text longer than maxSize throws EZorvoExpansionLimit, in both the same way; a negative maxSize
+// stands for ZorvoExpansionLimit(text.size()).
 QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacements& project,
-                                  const TZorvoReplacements& global, const TZorvoClock& clock);
+                                  const TZorvoReplacements& global, const TZorvoClock& clock,
+                                  qsizetype maxSize = -1);
 QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoReplacements& project,
-                                           const TZorvoReplacements& global, const TZorvoClock& clock);
+                                           const TZorvoReplacements& global, const TZorvoClock& clock,
+                                           qsizetype maxSize = -1);
 
 // Lines joined with CR LF after each, and split back at CR LF, lone CR or lone LF (a final line
 // break adds no empty line).
@@ -75,7 +94,8 @@ QByteArray NormalizeLineBreaks(const QByteArray& text);
 // One application of the expansion to lines, in place. projectFile is the open project's file
 // (nothing happens when it is empty or lines is empty); settingsFile holds the global tags. Both
 // files are read at every call, but a file whose size, times and identity are those of the last
-// call is not parsed again. A file that exists but cannot be read throws EInOutError.
+// call is not parsed again. A file that exists but cannot be read throws EInOutError; a text that
+// expands past its size limit throws EZorvoExpansionLimit and lines are left as they were.
 void ExpandZorvoTags(TStringList& lines, const QString& projectFile, const QString& settingsFile,
                      const TZorvoClock& clock = {});
 
@@ -84,7 +104,8 @@ void ExpandZorvoTags(TStringList& lines, const QString& projectFile, const QStri
 void ExpandZorvoTagsReference(TStringList& lines, const QString& projectFile, const QString& settingsFile,
                               const TZorvoClock& clock = {});
 
-// The three applications that publishing and the preview perform.
+// The three applications that publishing and the preview perform, within the limit of the lines
+// they start from (lines are left as they were when it is passed).
 void ExpandZorvoTagsThreeTimes(TStringList& lines, const QString& projectFile, const QString& settingsFile,
                                const TZorvoClock& clock = {});
 // The same on a whole text, as publishing reads and writes it: the result is

@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,39 @@ TStringList Expand(const TStringList& in, const QString& project, const QString&
 QByteArray Joined(const TStringList& lines)
 {
     return lines.join('|');
+}
+
+// Runs check where root's rights do not apply: as root (how CI runs) in a child process that has
+// become the user "nobody", otherwise right here. The child's failures show in its exit status.
+void RunWithoutRootRights(const std::function<void()>& check)
+{
+    if (geteuid() != 0) {
+        check();
+        return;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+        check();
+        std::fflush(nullptr);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the check failed in the child; 2: it could not give up root's rights";
+}
+
+// A project file whose tags are given as name and single-line text.
+QByteArray ProjectWithTags(const QList<QPair<QByteArray, QByteArray>>& tags)
+{
+    QByteArray text = "[Header]\r\nName=Demo Site\r\n[ZorvoTags]\r\nCount=" + QByteArray::number(tags.size()) + "\r\n";
+    for (int i = 0; i < tags.size(); ++i) text += QByteArray::number(i + 1) + '=' + tags[i].first + "\r\n";
+    for (const auto& [name, value] : tags) text += '[' + name + "_Define]\r\nCount=1\r\n1=" + value + "\r\n";
+    return text;
 }
 
 } // namespace
@@ -146,18 +184,38 @@ TEST(ZorvoTags, ChangedFilesAreSeenAtTheNextCall)
     EXPECT_EQ(Joined(Expand(page, f.project, f.settings, 1)), "Demo Sitf/#GLOBALONE#");
 }
 
+// A project file that exists but cannot be read: one that may not be opened (which root could,
+// so as root the check runs in a child process that has given up root's rights) and one that
+// opens but fails to read (the memory file of a process cannot be read from offset 0).
 TEST(ZorvoTags, UnreadableTagFileIsAnError)
 {
-    TFiles f;
-    if (geteuid() == 0) {
-        // root reads every file; the memory file of a process opens but cannot be read from 0
-        QFile::remove(f.project);
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), f.project));
-    } else {
-        QFile::setPermissions(f.project, QFileDevice::Permissions());
+    const struct {
+        const char* what;
+        bool withoutRoot;
+        std::function<void(const QString&)> spoil;
+    } cases[] = {
+        {"no read permission", true,
+         [](const QString& file) { ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions())); }},
+        {"read fails after open", false,
+         [](const QString& file) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), file));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFiles f;
+        // the user the child becomes must be able to reach the file
+        ASSERT_TRUE(QFile::setPermissions(f.dir.Path(), QFileDevice::Permissions(0x7555)));
+        c.spoil(f.project);
+        const auto check = [&] {
+            TStringList page{"#PROJNAME#"};
+            EXPECT_THROW(ExpandZorvoTags(page, f.project, f.settings, &FixedClock), EInOutError);
+            EXPECT_EQ(page, TStringList{"#PROJNAME#"});
+        };
+        if (c.withoutRoot) RunWithoutRootRights(check);
+        else check();
     }
-    TStringList page{"#PROJNAME#"};
-    EXPECT_THROW(ExpandZorvoTags(page, f.project, f.settings, &FixedClock), EInOutError);
 }
 
 // The fast expansion must give exactly what the plain one gives. Random texts over a small alphabet
@@ -228,5 +286,135 @@ TEST(ZorvoTags, TextExpansionMatchesThreeApplicationsToLines)
         for (int i = 0; i < 3; ++i) ExpandZorvoTagsReference(lines, f.project, f.settings, &FixedClock);
         ASSERT_EQ(ExpandZorvoTextThreeTimes(text, f.project, f.settings, &FixedClock), JoinTextLines(lines))
             << text.toPercentEncoding().constData();
+    }
+}
+
+// Tags that hold copies of themselves or of each other stop at the size limit, in every entry point,
+// with the lines left as they were; the same tags applied fewer times stay within it.
+TEST(ZorvoTags, RunawayExpansionStopsAtTheLimit)
+{
+    QList<QPair<QByteArray, QByteArray>> doubling;  // T1 holds two copies of T2, ..., T40 is "x": 2^39 x
+    for (int i = 1; i < 40; ++i) {
+        const QByteArray next = "#T" + QByteArray::number(i + 1) + '#';
+        doubling.append(qMakePair("T" + QByteArray::number(i), next + next));
+    }
+    doubling.append(qMakePair(QByteArray("T40"), QByteArray("x")));
+    const QByteArray selfCopies = QByteArray("#A# ").repeated(2000);  // 8 KB, then 16 MB, then 32 GB
+    const QByteArray nineMegabytes = "#A#" + QByteArray(9 << 20, 'x');  // 9 MB more each application
+
+    using TEntry = std::function<void(TStringList&, const QString&, const QString&)>;
+    const TEntry textThreeTimes = [](TStringList& lines, const QString& project, const QString& settings) {
+        lines = SplitTextLines(ExpandZorvoTextThreeTimes(JoinTextLines(lines), project, settings, &FixedClock));
+    };
+    const TEntry linesThreeTimes = [](TStringList& lines, const QString& project, const QString& settings) {
+        ExpandZorvoTagsThreeTimes(lines, project, settings, &FixedClock);
+    };
+    const TEntry once = [](TStringList& lines, const QString& project, const QString& settings) {
+        ExpandZorvoTags(lines, project, settings, &FixedClock);
+    };
+    const TEntry referenceOnce = [](TStringList& lines, const QString& project, const QString& settings) {
+        ExpandZorvoTagsReference(lines, project, settings, &FixedClock);
+    };
+    const struct {
+        const char* what;
+        QByteArray tags;
+        TEntry expand;
+        qsizetype size;  // of the joined result; 0: it stops at the limit
+    } cases[] = {
+        {"doubling tags, text", ProjectWithTags(doubling), textThreeTimes, 0},
+        {"doubling tags, lines", ProjectWithTags(doubling), linesThreeTimes, 0},
+        {"doubling tags, once", ProjectWithTags(doubling), once, 0},
+        {"doubling tags, reference", ProjectWithTags(doubling), referenceOnce, 0},
+        {"tag of its own copies, text", ProjectWithTags({{"A", selfCopies}}), textThreeTimes, 0},
+        {"tag of its own copies, lines", ProjectWithTags({{"A", selfCopies}}), linesThreeTimes, 0},
+        {"tag of its own copies, once", ProjectWithTags({{"A", selfCopies}}), once, selfCopies.size() + 4},
+        // the three applications share the limit of the page: 18 MB is past it, 9 MB is not
+        {"9 MB each time, text", ProjectWithTags({{"A", nineMegabytes}}), textThreeTimes, 0},
+        {"9 MB each time, once", ProjectWithTags({{"A", nineMegabytes}}), once, nineMegabytes.size() + 4},
+        {"9 MB each time, reference", ProjectWithTags({{"A", nineMegabytes}}), referenceOnce,
+         nineMegabytes.size() + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFiles f;
+        WriteBytes(f.project, c.tags);
+        const TStringList page{c.tags.contains("T40") ? "#T1#" : "#A#"};
+        TStringList lines = page;
+        if (c.size == 0) {
+            try {
+                c.expand(lines, f.project, f.settings);
+                ADD_FAILURE() << "no error";
+            } catch (const EZorvoExpansionLimit& e) {
+                EXPECT_TRUE(e.Message().contains(QLatin1String("more than"))) << e.what();
+            }
+            EXPECT_EQ(lines, page);
+        } else {
+            c.expand(lines, f.project, f.settings);
+            EXPECT_EQ(JoinTextLines(lines).size(), c.size);
+        }
+    }
+}
+
+// The limit is 64 times the text plus 16 MB, or the size given; a step may make a text of exactly
+// that size and not one byte more, counted over all occurrences of a tag, in the fast and the plain
+// way alike. A step that does not lengthen the text never throws.
+TEST(ZorvoTags, LimitIsExactInBothWays)
+{
+    EXPECT_EQ(ZorvoExpansionLimit(0), ZorvoExpansionHeadroom);
+    EXPECT_EQ(ZorvoExpansionLimit(1000), 64 * 1000 + 16 * 1024 * 1024);
+    EXPECT_EQ(ZorvoExpansionLimit(std::numeric_limits<qsizetype>::max() / 2), std::numeric_limits<qsizetype>::max());
+
+    const qsizetype defaultLimit = ZorvoExpansionLimit(3);
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray token;
+        qsizetype valueSize;
+        qsizetype maxSize;  // -1: the default
+        bool throws;
+    } cases[] = {
+        {"default, exactly", "#A#", "#A#", defaultLimit, -1, false},
+        {"default, one more", "#A#", "#A#", defaultLimit + 1, -1, true},
+        {"ten copies, exactly", "#a# #A# #a# #A# #a# #A# #a# #A# #a# #A#", "#A#", 10, 109, false},
+        {"ten copies, one more", "#a# #A# #a# #A# #a# #A# #a# #A# #a# #A#", "#A#", 10, 108, true},
+        {"other letters, exactly", "\xC3\xA9#\xC3\x89##\xC3\xA9#", "#\xC3\x89#", 9, 20, false},
+        {"other letters, one more", "\xC3\xA9#\xC3\x89##\xC3\xA9#", "#\xC3\x89#", 9, 19, true},
+        {"shrinks a text past the size", "#A##A##A#", "#A#", 1, 2, false},
+        {"\"##\" of a text past the size", "## ## ##", "#B#", 100, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TZorvoReplacements tags{{c.token, QByteArray(c.valueSize, 'v')}};
+        for (const auto apply : {&ApplyZorvoReplacements, &ApplyZorvoReplacementsReference}) {
+            if (c.throws) {
+                EXPECT_THROW(apply(c.text, tags, {}, &FixedClock, c.maxSize), EZorvoExpansionLimit);
+            } else {
+                const QByteArray out = apply(c.text, tags, {}, &FixedClock, c.maxSize);
+                EXPECT_LE(out.size(), qMax(c.text.size(), c.maxSize < 0 ? defaultLimit : c.maxSize));
+            }
+        }
+    }
+}
+
+// Large pages expand to the same text as the plain way gives, whether the tags leave hash signs
+// behind or not (each line holds one or more tags among colours, anchors and "##").
+TEST(ZorvoTags, LargePagesExpandCorrectly)
+{
+    TFiles f;
+    const struct {
+        QByteArray line;
+        QByteArray expanded;
+    } cases[] = {
+        {"#PROJNAME#\r\n", "Demo Site\r\n"},
+        {"<b style=\"color:#fff\">#PROJNAME#</b><a href=\"#top\">#footer#</a>##x #USESNAME#\r\n",
+         "<b style=\"color:#fff\">Demo Site</b><a href=\"#top\">(c) Ann\r\n</a>#x name=Demo Site\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.constData());
+        const int count = int((4 << 20) / c.line.size());
+        const QByteArray page = c.line.repeated(count);
+        const QByteArray expanded = ExpandZorvoTextThreeTimes(page, f.project, f.settings, &FixedClock);
+        ASSERT_EQ(expanded.size(), c.expanded.size() * count);
+        EXPECT_EQ(expanded, c.expanded.repeated(count));
     }
 }
