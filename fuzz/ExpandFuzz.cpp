@@ -1,6 +1,7 @@
 // Expansion of any text against tags read from any bytes must never crash, and the fast expansion
-// must give exactly what the plain one gives. The input is three parts separated by a zero byte:
-// the project file, the settings file and the text.
+// must give exactly what the plain one gives, or stop at the size limit at the same application.
+// The input is three parts separated by a zero byte: the project file, the settings file and the
+// text.
 
 #include "core/IniFile.h"
 #include "tags/ZorvoTags.h"
@@ -13,6 +14,22 @@ namespace {
 QDateTime FixedClock()
 {
     return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+}
+
+// A small size limit keeps runs quick and reaches the limit often (values that hold their own
+// tokens grow fast).
+constexpr qsizetype MaxSize = qsizetype(1) << 20;
+
+// Runs one application; false when it stopped at the limit. Anything else thrown ends the run.
+template <typename Apply>
+bool WithinLimit(Apply apply)
+{
+    try {
+        apply();
+        return true;
+    } catch (const EZorvoExpansionLimit&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -34,11 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray plain = JoinTextLines(SplitTextLines(parts.value(2)));
     if (fast != plain) std::abort();
     for (int i = 0; i < 3 && !plain.isEmpty(); ++i) {
-        fast = NormalizeLineBreaks(ApplyZorvoReplacements(fast, projectTags, globalTags, &FixedClock));
-        plain = JoinTextLines(
-            SplitTextLines(ApplyZorvoReplacementsReference(plain, projectTags, globalTags, &FixedClock)));
+        const bool fastWithin = WithinLimit([&] {
+            fast = NormalizeLineBreaks(ApplyZorvoReplacements(fast, projectTags, globalTags, &FixedClock, MaxSize));
+        });
+        const bool plainWithin = WithinLimit([&] {
+            plain = JoinTextLines(SplitTextLines(
+                ApplyZorvoReplacementsReference(plain, projectTags, globalTags, &FixedClock, MaxSize)));
+        });
+        if (fastWithin != plainWithin) std::abort();
+        if (!fastWithin) break;
         if (fast != plain) std::abort();
-        if (fast.size() > (1 << 22)) break;  // values that hold their own tokens grow fast
     }
     return 0;
 }
