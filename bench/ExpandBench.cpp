@@ -20,8 +20,8 @@ struct TBenchProject {
     TBenchProject()
     {
         QFile f(project);
-        const QByteArray text = "[Header]\r\nName=Demo Site\r\nAuthor=Ann\r\n"
-                                "[ZorvoTags]\r\nCount=1\r\n1=Footer\r\n[Footer_Define]\r\nCount=1\r\n1=(c) #PROJAUTHOR#\r\n";
+        const QByteArray text = "[Header]\r\nName=Demo Site\r\nAuthor=Ann\r\n[ZorvoTags]\r\nCount=1\r\n1=Footer\r\n"
+                                "[Footer_Define]\r\nCount=1\r\n1=(c) #PROJAUTHOR#\r\n";
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) std::fprintf(stderr, "cannot write\n");
     }
 };
@@ -52,7 +52,7 @@ void BM_ExpandMixed(benchmark::State& state)
     RunExpansion(state, "<p style=\"color:#fff\"><a href=\"#top\">#PROJNAME#</a> #footer# ## #none#</p>\r\n");
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ExpandProjName)->Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandMixed)->Arg(64 << 10)->Arg(512 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fast = NormalizeLineBreaks(ApplyZorvoReplacements(fast, projectTags, globalTags, &FixedClock, MaxSize));
         });
         const bool plainWithin = WithinLimit([&] {
-            plain = JoinTextLines(SplitTextLines(
-                ApplyZorvoReplacementsReference(plain, projectTags, globalTags, &FixedClock, MaxSize)));
+            plain = JoinTextLines(
+                SplitTextLines(ApplyZorvoReplacementsReference(plain, projectTags, globalTags, &FixedClock, MaxSize)));
         });
         if (fastWithin != plainWithin) std::abort();
         if (!fastWithin) break;

@@ -96,7 +96,8 @@ namespace {
 [[noreturn]] void ThrowExpansionLimit(qsizetype maxSize)
 {
     throw EZorvoExpansionLimit(
-        QStringLiteral("ZorvoTags expand this text to more than %L1 bytes, the limit for its size; it was not expanded.")
+        QStringLiteral("ZorvoTags expand this text to more than %1 bytes, the limit for its size; "
+                       "it was not expanded.")
             .arg(maxSize)
             .toStdString());
 }
@@ -309,7 +310,8 @@ QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacemen
         }
     }
     if (hasHash)
-        ReplaceHashToken(result, QByteArrayLiteral("##"), [] { return QByteArrayLiteral("#"); }, maxSize, insertions);
+        ReplaceHashToken(
+            result, QByteArrayLiteral("##"), [] { return QByteArrayLiteral("#"); }, maxSize, insertions);
     return result;
 }
 

@@ -77,8 +77,7 @@ TZorvoReplacements GlobalReplacements(const TBigIniFile& settings);
 // text longer than maxSize throws EZorvoExpansionLimit, in both the same way; a negative maxSize
 // stands for ZorvoExpansionLimit(text.size()).
 QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacements& project,
-                                  const TZorvoReplacements& global, const TZorvoClock& clock,
-                                  qsizetype maxSize = -1);
+                                  const TZorvoReplacements& global, const TZorvoClock& clock, qsizetype maxSize = -1);
 QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoReplacements& project,
                                            const TZorvoReplacements& global, const TZorvoClock& clock,
                                            qsizetype maxSize = -1);

@@ -1,4 +1,5 @@
 #include "project/ProjectFile.h"
+#include "support/FileFaults.h"
 #include "support/TestSupport.h"
 #include "tags/ZorvoTags.h"
 
@@ -6,7 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,12 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#ifdef __has_feature
+#define VELLUMO_HAS_FEATURE(x) __has_feature(x)
+#else
+#define VELLUMO_HAS_FEATURE(x) 0
+#endif
 
 namespace {
 
@@ -69,28 +76,33 @@ QByteArray Joined(const TStringList& lines)
     return lines.join('|');
 }
 
-// Runs check where root's rights do not apply: as root (how CI runs) in a child process that has
-// become the user "nobody", otherwise right here. The child's failures show in its exit status.
-void RunWithoutRootRights(const std::function<void()>& check)
+// Runs check in a child process whose address space is capped at 1 GB (where no sanitizer needs a
+// large one), so that an expansion that grows without bound fails there instead of taking the
+// machine's memory. The child's failures, and anything it throws, show in its exit status.
+void RunWithCappedMemory(const std::function<void()>& check)
 {
-    if (geteuid() != 0) {
-        check();
-        return;
-    }
     std::fflush(nullptr);
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        const uid_t nobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
-        check();
+#if !defined(__SANITIZE_ADDRESS__) && !VELLUMO_HAS_FEATURE(address_sanitizer)
+        const rlimit cap = {rlim_t(1) << 30, rlim_t(1) << 30};
+        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(2);
+#endif
+        try {
+            check();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "thrown: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "thrown: something that is no std::exception";
+        }
         std::fflush(nullptr);
         _exit(testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the check failed in the child; 2: it could not give up root's rights";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the check failed in the child; 2: the memory could not be capped";
 }
 
 // A project file whose tags are given as name and single-line text.
@@ -184,19 +196,18 @@ TEST(ZorvoTags, ChangedFilesAreSeenAtTheNextCall)
     EXPECT_EQ(Joined(Expand(page, f.project, f.settings, 1)), "Demo Sitf/#GLOBALONE#");
 }
 
-// A project file that exists but cannot be read: one that may not be opened (which root could,
-// so as root the check runs in a child process that has given up root's rights) and one that
-// opens but fails to read (the memory file of a process cannot be read from offset 0).
+// A project file that exists but cannot be read: one that may not be opened (root's rights to
+// read any file are set aside meanwhile) and one that opens but fails to read (the memory file of
+// a process cannot be read from offset 0).
 TEST(ZorvoTags, UnreadableTagFileIsAnError)
 {
     const struct {
         const char* what;
-        bool withoutRoot;
         std::function<void(const QString&)> spoil;
     } cases[] = {
-        {"no read permission", true,
+        {"no read permission",
          [](const QString& file) { ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions())); }},
-        {"read fails after open", false,
+        {"read fails after open",
          [](const QString& file) {
              ASSERT_TRUE(QFile::remove(file));
              ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), file));
@@ -205,16 +216,11 @@ TEST(ZorvoTags, UnreadableTagFileIsAnError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TFiles f;
-        // the user the child becomes must be able to reach the file
-        ASSERT_TRUE(QFile::setPermissions(f.dir.Path(), QFileDevice::Permissions(0x7555)));
         c.spoil(f.project);
-        const auto check = [&] {
-            TStringList page{"#PROJNAME#"};
-            EXPECT_THROW(ExpandZorvoTags(page, f.project, f.settings, &FixedClock), EInOutError);
-            EXPECT_EQ(page, TStringList{"#PROJNAME#"});
-        };
-        if (c.withoutRoot) RunWithoutRootRights(check);
-        else check();
+        const TNoFileOverride asAnyUser;
+        TStringList page{"#PROJNAME#"};
+        EXPECT_THROW(ExpandZorvoTags(page, f.project, f.settings, &FixedClock), EInOutError);
+        EXPECT_EQ(page, TStringList{"#PROJNAME#"});
     }
 }
 
@@ -290,7 +296,8 @@ TEST(ZorvoTags, TextExpansionMatchesThreeApplicationsToLines)
 }
 
 // Tags that hold copies of themselves or of each other stop at the size limit, in every entry point,
-// with the lines left as they were; the same tags applied fewer times stay within it.
+// with the lines left as they were and well within 1 GB of memory; the same tags applied fewer times
+// stay within the limit.
 TEST(ZorvoTags, RunawayExpansionStopsAtTheLimit)
 {
     QList<QPair<QByteArray, QByteArray>> doubling;  // T1 holds two copies of T2, ..., T40 is "x": 2^39 x
@@ -299,7 +306,7 @@ TEST(ZorvoTags, RunawayExpansionStopsAtTheLimit)
         doubling.append(qMakePair("T" + QByteArray::number(i), next + next));
     }
     doubling.append(qMakePair(QByteArray("T40"), QByteArray("x")));
-    const QByteArray selfCopies = QByteArray("#A# ").repeated(2000);  // 8 KB, then 16 MB, then 32 GB
+    const QByteArray selfCopies = QByteArray("#A# ").repeated(2000);    // 8 KB, then 16 MB, then 32 GB
     const QByteArray nineMegabytes = "#A#" + QByteArray(9 << 20, 'x');  // 9 MB more each application
 
     using TEntry = std::function<void(TStringList&, const QString&, const QString&)>;
@@ -331,27 +338,28 @@ TEST(ZorvoTags, RunawayExpansionStopsAtTheLimit)
         // the three applications share the limit of the page: 18 MB is past it, 9 MB is not
         {"9 MB each time, text", ProjectWithTags({{"A", nineMegabytes}}), textThreeTimes, 0},
         {"9 MB each time, once", ProjectWithTags({{"A", nineMegabytes}}), once, nineMegabytes.size() + 4},
-        {"9 MB each time, reference", ProjectWithTags({{"A", nineMegabytes}}), referenceOnce,
-         nineMegabytes.size() + 4},
+        {"9 MB each time, reference", ProjectWithTags({{"A", nineMegabytes}}), referenceOnce, nineMegabytes.size() + 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TFiles f;
         WriteBytes(f.project, c.tags);
-        const TStringList page{c.tags.contains("T40") ? "#T1#" : "#A#"};
-        TStringList lines = page;
-        if (c.size == 0) {
-            try {
+        RunWithCappedMemory([&] {
+            const TStringList page{c.tags.contains("T40") ? "#T1#" : "#A#"};
+            TStringList lines = page;
+            if (c.size == 0) {
+                try {
+                    c.expand(lines, f.project, f.settings);
+                    ADD_FAILURE() << "no error";
+                } catch (const EZorvoExpansionLimit& e) {
+                    EXPECT_TRUE(e.Message().contains(QLatin1String("more than"))) << e.what();
+                }
+                EXPECT_EQ(lines, page);
+            } else {
                 c.expand(lines, f.project, f.settings);
-                ADD_FAILURE() << "no error";
-            } catch (const EZorvoExpansionLimit& e) {
-                EXPECT_TRUE(e.Message().contains(QLatin1String("more than"))) << e.what();
+                EXPECT_EQ(JoinTextLines(lines).size(), c.size);
             }
-            EXPECT_EQ(lines, page);
-        } else {
-            c.expand(lines, f.project, f.settings);
-            EXPECT_EQ(JoinTextLines(lines).size(), c.size);
-        }
+        });
     }
 }
 
