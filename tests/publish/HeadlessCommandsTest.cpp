@@ -244,22 +244,13 @@ TEST(HeadlessCommands, ExpandPrintsThePreviewText)
 TEST(HeadlessCommands, ExpandStopsAtTheExpansionLimit)
 {
     TCommandSite s;
-    QByteArray project = "[ZorvoTags]\r\nCount=40\r\n";
-    for (int i = 1; i <= 40; ++i) project += QByteArray::number(i) + "=T" + QByteArray::number(i) + "\r\n";
-    for (int i = 1; i <= 40; ++i) {
-        const QByteArray text = i < 40 ? "#T" + QByteArray::number(i + 1) + "##T" + QByteArray::number(i + 1) + "#" : "x";
-        project += "[T" + QByteArray::number(i) + "_Define]\r\nCount=1\r\n1=" + text + "\r\n";
-    }
     const QString tagged = s.dir.File(QStringLiteral("tagged.Vellumo"));
-    WriteBytes(tagged, project);
+    WriteBytes(tagged, DoublingTagSections(40));
     WriteBytes(s.site + QStringLiteral("page.html"), "#T1#\n");
     // A bounded address space: an expansion without a limit fails fast here instead of filling memory.
     const TResult r = s.Run({QStringLiteral("--expand"), s.site + QStringLiteral("page.html"),
                              QStringLiteral("--project"), tagged},
-                            [] {
-                                const rlimit space{rlim_t(1) << 30, rlim_t(1) << 30};
-                                setrlimit(RLIMIT_AS, &space);
-                            });
+                            [] { CapAddressSpace(); });
     EXPECT_EQ(r.status, 1) << r.err.constData();
     EXPECT_FALSE(r.err.isEmpty());
     EXPECT_TRUE(r.out.isEmpty()) << r.out.size() << " bytes printed";

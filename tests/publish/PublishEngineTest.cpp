@@ -25,12 +25,6 @@
 
 namespace T = PublishTexts;
 
-#ifdef __has_feature
-#define VELLUMO_HAS_FEATURE(x) __has_feature(x)
-#else
-#define VELLUMO_HAS_FEATURE(x) 0
-#endif
-
 namespace {
 
 const QDateTime FixedMoment(QDate(2024, 3, 5), QTime(14, 7, 9));
@@ -474,10 +468,7 @@ bool WithCappedMemory(const std::function<bool()>& check)
 {
     const pid_t child = fork();
     if (child == 0) {
-#if !defined(__SANITIZE_ADDRESS__) && !VELLUMO_HAS_FEATURE(address_sanitizer)
-        const struct rlimit cap = {rlim_t(1) << 30, rlim_t(1) << 30};
-        if (::setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
-#endif
+        if (!CapAddressSpace()) _exit(3);
         _exit(check() ? 0 : 1);
     }
     int status = 0;
@@ -491,14 +482,8 @@ bool WithCappedMemory(const std::function<bool()>& check)
 TEST(PublishRun, RunawayExpansionIsAnErrorLineOfItsPage)
 {
     TSite s;
-    QByteArray tags = "[ZorvoTags]\r\nCount=40\r\n";
-    for (int i = 1; i <= 40; ++i) tags += QByteArray::number(i) + "=T" + QByteArray::number(i) + "\r\n";
-    for (int i = 1; i <= 40; ++i) {
-        const QByteArray value = i < 40 ? "#T" + QByteArray::number(i + 1) + "##T" + QByteArray::number(i + 1) + "#" : "x";
-        tags += "[T" + QByteArray::number(i) + "_Define]\r\nCount=1\r\n1=" + value + "\r\n";
-    }
     WriteBytes(s.site + QStringLiteral("bomb.html"), "<p>#T1#</p>\n");
-    s.WriteProject({"bomb.html", "index.html"}, tags);
+    s.WriteProject({"bomb.html", "index.html"}, DoublingTagSections(40));
     EXPECT_TRUE(WithCappedMemory([&] {
         const TPublishOutcome outcome = s.Run(s.site, s.out);
         const QStringList expected = {s.out + QStringLiteral("bomb.html - Not Created in Output due to error"),

@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#ifdef __has_feature
+#define VELLUMO_HAS_FEATURE(x) __has_feature(x)
+#else
+#define VELLUMO_HAS_FEATURE(x) 0
+#endif
+
 TTestDir::TTestDir()
 {
     if (!m_dir.isValid()) ADD_FAILURE() << "cannot create a temporary folder";
@@ -42,4 +50,25 @@ TScopedEnv::~TScopedEnv()
 {
     if (m_old) qputenv(m_name.constData(), *m_old);
     else qunsetenv(m_name.constData());
+}
+
+QByteArray DoublingTagSections(int levels)
+{
+    QByteArray text = "[ZorvoTags]\r\nCount=" + QByteArray::number(levels) + "\r\n";
+    for (int i = 1; i <= levels; ++i) text += QByteArray::number(i) + "=T" + QByteArray::number(i) + "\r\n";
+    for (int i = 1; i <= levels; ++i) {
+        const QByteArray next = "#T" + QByteArray::number(i + 1) + '#';
+        text += "[T" + QByteArray::number(i) + "_Define]\r\nCount=1\r\n1=" + (i < levels ? next + next : "x") + "\r\n";
+    }
+    return text;
+}
+
+bool CapAddressSpace()
+{
+#if defined(__SANITIZE_ADDRESS__) || VELLUMO_HAS_FEATURE(address_sanitizer)
+    return true;
+#else
+    const rlimit cap = {rlim_t(1) << 30, rlim_t(1) << 30};
+    return setrlimit(RLIMIT_AS, &cap) == 0;
+#endif
 }

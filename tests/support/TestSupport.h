@@ -31,3 +31,12 @@ private:
     QByteArray m_name;
     std::optional<QByteArray> m_old;
 };
+
+// The tag sections of a project whose tags T1 to T<levels> each expand to two copies of the next
+// one ("T1=#T2##T2#", ...), the last to "x": "#T1#" grows to 2^(levels-1) bytes.
+QByteArray DoublingTagSections(int levels);
+
+// Caps the address space of the calling process at 1 GB, so that work that grows without bound
+// fails fast instead of taking the machine's memory. Under AddressSanitizer, which reserves far
+// more address space, it does nothing. False when the cap could not be set.
+bool CapAddressSpace();

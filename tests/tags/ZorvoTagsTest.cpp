@@ -16,11 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef __has_feature
-#define VELLUMO_HAS_FEATURE(x) __has_feature(x)
-#else
-#define VELLUMO_HAS_FEATURE(x) 0
-#endif
 
 namespace {
 
@@ -85,10 +80,7 @@ void RunWithCappedMemory(const std::function<void()>& check)
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-#if !defined(__SANITIZE_ADDRESS__) && !VELLUMO_HAS_FEATURE(address_sanitizer)
-        const rlimit cap = {rlim_t(1) << 30, rlim_t(1) << 30};
-        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(2);
-#endif
+        if (!CapAddressSpace()) _exit(2);
         try {
             check();
         } catch (const std::exception& e) {
