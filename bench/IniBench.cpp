@@ -67,7 +67,7 @@ void BM_WriteProjectFiles(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ReadProjectFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_WriteProjectFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

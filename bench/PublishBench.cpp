@@ -71,7 +71,8 @@ struct TGeneratedSite {
         settingsStore.WriteNumberedList("GlobalZorvoTags", globalNames);
 
         TStringList files;
-        const QByteArray filler = "<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor.</p>";
+        const QByteArray filler =
+            "<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor.</p>";
         for (int p = 0; p < Pages; ++p) {
             const QByteArray name = "pages/s" + QByteArray::number(p % 20) + "/page" + QByteArray::number(p) + ".html";
             QByteArray page = "<!DOCTYPE html>\n<html><head><title>#PROJNAME#</title></head><body>\n";
@@ -88,8 +89,8 @@ struct TGeneratedSite {
             files.append(name);
         }
         for (int o = 0; o < OtherFiles; ++o) {
-            const QByteArray name = "assets/a" + QByteArray::number(o % 20) + "/file" + QByteArray::number(o) +
-                                    (o % 2 ? ".png" : ".css");
+            const QByteArray name =
+                "assets/a" + QByteArray::number(o % 20) + "/file" + QByteArray::number(o) + (o % 2 ? ".png" : ".css");
             QByteArray data(4096 + int(random.bounded(8192)), '\0');
             for (char& c : data) c = char(random.bounded(256));
             Write(source + QString::fromLatin1(name), data);
@@ -164,7 +165,7 @@ void BM_ExpandPage(benchmark::State& state)
     state.SetLabel(reference ? "reference" : "fast");
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_PublishVersusCpA)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

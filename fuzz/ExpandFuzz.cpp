@@ -32,7 +32,7 @@ bool WithinLimit(Apply apply)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

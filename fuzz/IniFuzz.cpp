@@ -28,7 +28,7 @@ TSnapshot Snapshot(const TBigIniFile& ini)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

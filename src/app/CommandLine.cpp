@@ -2,39 +2,41 @@
 
 TCommandLineOptions::TCommandLineOptions()
     : Publish(QStringLiteral("publish"), QStringLiteral("Publish the project, printing the publish log."),
-              QStringLiteral("PROJECT"))
-    , Source(QStringLiteral("source"), QStringLiteral("Source root for --publish (default: the project's; not stored)."),
-             QStringLiteral("DIR"))
-    , Dest(QStringLiteral("dest"), QStringLiteral("Destination root for --publish (default: the project's; not stored)."),
-           QStringLiteral("DIR"))
-    , Expand(QStringLiteral("expand"), QStringLiteral("Print FILE with its ZorvoTags expanded as the preview shows it."),
-             QStringLiteral("FILE"))
-    , Project(QStringLiteral("project"), QStringLiteral("The project whose tags --expand uses."), QStringLiteral("PROJECT"))
-    , AddGlobalTags(
+              QStringLiteral("PROJECT")),
+      Source(QStringLiteral("source"),
+             QStringLiteral("Source root for --publish (default: the project's; not stored)."), QStringLiteral("DIR")),
+      Dest(QStringLiteral("dest"),
+           QStringLiteral("Destination root for --publish (default: the project's; not stored)."),
+           QStringLiteral("DIR")),
+      Expand(QStringLiteral("expand"),
+             QStringLiteral("Print FILE with its ZorvoTags expanded as the preview shows it."), QStringLiteral("FILE")),
+      Project(QStringLiteral("project"), QStringLiteral("The project whose tags --expand uses."),
+              QStringLiteral("PROJECT")),
+      AddGlobalTags(
           QStringLiteral("add-global-tags"),
-          QStringLiteral("Add the global ZorvoTags of FILE (laid out like the settings file) that the settings file lacks."),
+          QStringLiteral(
+              "Add the global ZorvoTags of FILE (laid out like the settings file) that the settings file lacks."),
           QStringLiteral("FILE"))
-{
-}
+{}
 
 QList<QCommandLineOption> SetUpCommandLine(QCommandLineParser& parser, const TCommandLineOptions& options)
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "Vellumo: source editor and site manager for hand-written websites.\n\n"
-        "Without options the program opens its main window, with FILE when one is given: a project\n"
-        "file (*.Vellumo) opens as the project, any other file as a document. Options count only\n"
-        "before FILE. The options below run without a window.\n"
-        "Global ZorvoTags are read from the settings file in the user's data folder.\n\n"
-        "Exit status of --publish: 0 all files published, 1 some file logged an error line,\n"
-        "2 usage error, missing project file, a file that is no project or empty destination root,\n"
-        "3 the run stopped because a page or script could not be read."));
+    parser.setApplicationDescription(
+        QStringLiteral("Vellumo: source editor and site manager for hand-written websites.\n\n"
+                       "Without options the program opens its main window, with FILE when one is given: a project\n"
+                       "file (*.Vellumo) opens as the project, any other file as a document. Options count only\n"
+                       "before FILE. The options below run without a window.\n"
+                       "Global ZorvoTags are read from the settings file in the user's data folder.\n\n"
+                       "Exit status of --publish: 0 all files published, 1 some file logged an error line,\n"
+                       "2 usage error, missing project file, a file that is no project or empty destination root,\n"
+                       "3 the run stopped because a page or script could not be read."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     // Not addHelpOption(): its --help-all lists the toolkit's options, which this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOptions({options.Publish, options.Source, options.Dest, options.Expand, options.Project,
-                       options.AddGlobalTags});
+    parser.addOptions(
+        {options.Publish, options.Source, options.Dest, options.Expand, options.Project, options.AddGlobalTags});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project file or a document to open in the window (optional)."),
                                  QStringLiteral("[FILE]"));

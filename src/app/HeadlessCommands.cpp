@@ -150,7 +150,8 @@ int AddGlobalTags(const QString& fileArgument)
         const TProfileRecord profile = LocateAndSeed(LocateProgramFolder(QCoreApplication::applicationDirPath()));
         const QList<QByteArray> added = AddGlobalZorvoTags(profile.SettingsFile, file);
         for (const QByteArray& name : added)
-            PrintLine(QStringLiteral("Added the global ZorvoTag %1 to %2").arg(QString::fromLocal8Bit(name), profile.SettingsFile));
+            PrintLine(QStringLiteral("Added the global ZorvoTag %1 to %2")
+                          .arg(QString::fromLocal8Bit(name), profile.SettingsFile));
         return ExitOk;
     } catch (const EInOutError& e) {
         PrintError(e.Message());
@@ -158,7 +159,7 @@ int AddGlobalTags(const QString& fileArgument)
     }
 }
 
-} // namespace
+}  // namespace
 
 int RunHeadless(int argc, char* argv[])
 {

@@ -10,7 +10,8 @@ QString LocateProgramFolder(const QString& executableFolder, const QString& inst
 {
     const QString beside = AddBackslash(executableFolder);
     const auto holdsData = [](const QString& folder) {
-        return QFileInfo(folder + QStringLiteral("Defaults")).isDir() || QFileInfo(folder + QStringLiteral("Help")).isDir();
+        return QFileInfo(folder + QStringLiteral("Defaults")).isDir() ||
+               QFileInfo(folder + QStringLiteral("Help")).isDir();
     };
     if (holdsData(beside)) return beside;
     const QString installed = AddBackslash(installedDataFolder);
@@ -59,7 +60,7 @@ private:
     QStringList m_written;
 };
 
-} // namespace
+}  // namespace
 
 TProfileRecord LocateAndSeed(const QString& programFolder)
 {

@@ -6,11 +6,11 @@
 
 // The paths of the user's data folder and its content; set once at start.
 struct TProfileRecord {
-    QString DataFolder;      // <user data>/Vellumo/
-    QString SnippetsFolder;  // DataFolder + "Snipets/" (the folder's name has always been spelt so)
-    QString TemplatesFolder; // DataFolder + "Templates/"
-    QString SettingsFile;    // DataFolder + "Vellumo.cfg"
-    QString CustomTagsFile;  // DataFolder + "CustTags.cfg"
+    QString DataFolder;       // <user data>/Vellumo/
+    QString SnippetsFolder;   // DataFolder + "Snipets/" (the folder's name has always been spelt so)
+    QString TemplatesFolder;  // DataFolder + "Templates/"
+    QString SettingsFile;     // DataFolder + "Vellumo.cfg"
+    QString CustomTagsFile;   // DataFolder + "CustTags.cfg"
 };
 
 // The folder with Defaults/ and Help/: beside the executable when it holds them (the build tree),

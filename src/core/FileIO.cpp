@@ -30,7 +30,7 @@ int CloseHandle(int handle)
     return ::close(handle) == 0 ? 0 : errno;
 }
 
-} // namespace
+}  // namespace
 
 QString SystemErrorText(int error)
 {
@@ -40,7 +40,8 @@ QString SystemErrorText(int error)
 QByteArray ReadRegularFile(const QString& path)
 {
     const auto fail = [&](int error) {
-        return EInOutError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), SystemErrorText(error)));
+        return EInOutError(
+            QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), SystemErrorText(error)));
     };
     // Without O_NONBLOCK, opening a FIFO waits for a writer.
     const int handle = ::open(Encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -78,8 +79,7 @@ QByteArray ReadRegularFile(const QString& path)
 
 // ---- TAtomicFile ---------------------------------------------------------------------------------
 
-TAtomicFile::TAtomicFile(const QString& target)
-    : m_target(target)
+TAtomicFile::TAtomicFile(const QString& target) : m_target(target)
 {
     const QFileInfo info(target);
     if (info.isSymLink()) {
@@ -128,8 +128,8 @@ bool TAtomicFile::Open()
     if (m_handle < 0) return Fail(EEXIST);
     // A replaced file keeps its permissions.
     struct stat status {};
-    if (::stat(Encoded(m_target).constData(), &status) == 0 && S_ISREG(status.st_mode)
-        && ::fchmod(m_handle, status.st_mode & 07777) != 0)
+    if (::stat(Encoded(m_target).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::fchmod(m_handle, status.st_mode & 07777) != 0)
         return Fail(errno);
     return true;
 }

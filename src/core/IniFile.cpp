@@ -9,10 +9,7 @@
 
 #include <exception>
 
-EInOutError::EInOutError(const QString& message)
-    : std::runtime_error(message.toUtf8().toStdString())
-{
-}
+EInOutError::EInOutError(const QString& message) : std::runtime_error(message.toUtf8().toStdString()) {}
 
 namespace {
 
@@ -40,13 +37,11 @@ QByteArray ValueOf(const QByteArray& line)
     return line.mid(line.indexOf('=') + 1);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Store -----------------------------------------------------------------------------------
 
-TBigIniFile::TBigIniFile(const QString& fileName)
-    : m_fileName(fileName)
-    , m_uncaughtAtStart(std::uncaught_exceptions())
+TBigIniFile::TBigIniFile(const QString& fileName) : m_fileName(fileName), m_uncaughtAtStart(std::uncaught_exceptions())
 {
     if (!m_fileName.isEmpty()) ReadFile();
     m_modified = false;
@@ -320,8 +315,8 @@ void TBigIniFile::RemoveNumberedKeys(TIniSection& section, qint32 count)
         QByteArrayView key;
         qint32 number = 0;
         // Only the plain decimal spelling counts: "01" or "+1" is not the key "1".
-        if (LineKey(line, key) && ParseInteger(key, number) && number >= 1 && number <= count
-            && key[0] != '0' && key[0] != '+' && section.Find(key) == pos)
+        if (LineKey(line, key) && ParseInteger(key, number) && number >= 1 && number <= count && key[0] != '0' &&
+            key[0] != '+' && section.Find(key) == pos)
             doomed.push_back(pos);
     });
     for (qsizetype pos : doomed) section.RemoveFirst(pos);

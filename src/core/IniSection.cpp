@@ -39,7 +39,7 @@ bool NumberKey(QByteArrayView key, qsizetype& number)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool LineKey(QByteArrayView line, QByteArrayView& key)
 {

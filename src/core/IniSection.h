@@ -31,7 +31,8 @@ public:
     void Append(const QByteArray& line);
 
     // Calls f(position, line) for every line in order.
-    template <typename F> void ForEachLine(F f) const
+    template <typename F>
+    void ForEachLine(F f) const
     {
         for (size_t i = 0; i < m_lines.size(); ++i)
             if (!m_lines[i].isEmpty()) f(qsizetype(i), m_lines[i]);

@@ -86,8 +86,8 @@ bool CopyFileKeepingTime(const QString& source, const QString& target, QString* 
     // copy could not be opened again to set its time.
     struct stat status {};
     if (::fstat(in.handle(), &status) != 0) return fail(SystemErrorText(errno));
-    if (!out.SetMode(unsigned(status.st_mode) & 07777u) || !out.SetModificationTime(modified.toMSecsSinceEpoch())
-        || !out.Commit())
+    if (!out.SetMode(unsigned(status.st_mode) & 07777u) || !out.SetModificationTime(modified.toMSecsSinceEpoch()) ||
+        !out.Commit())
         return fail(out.ErrorString());
     return true;
 }

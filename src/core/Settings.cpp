@@ -11,8 +11,14 @@ namespace {
 const QByteArray Options = "Options";
 const QByteArray ProjMRU = "ProjMRU";
 
-QByteArray ToBytes(const QString& text) { return text.toLocal8Bit(); }
-QString ToText(const QByteArray& bytes) { return QString::fromLocal8Bit(bytes); }
+QByteArray ToBytes(const QString& text)
+{
+    return text.toLocal8Bit();
+}
+QString ToText(const QByteArray& bytes)
+{
+    return QString::fromLocal8Bit(bytes);
+}
 
 TStringList ExistingProjects(const TBigIniFile& ini)
 {
@@ -24,7 +30,7 @@ TStringList ExistingProjects(const TBigIniFile& ini)
     return kept;
 }
 
-} // namespace
+}  // namespace
 
 TStartSettings ReadStartSettings(const QString& settingsFile)
 {

@@ -11,13 +11,17 @@ struct TOptionsRecord {
     QString LastFile;  // the last project opened or saved
 };
 
-enum class TWindowShow { Normal, Maximized, Minimized };
+enum class TWindowShow {
+    Normal,
+    Maximized,
+    Minimized
+};
 
 // The main window's place and size as the settings steps see them.
 struct TWindowState {
     int Top = 0;
     int Left = 0;
-    int Width = 0;   // in the normal state
+    int Width = 0;  // in the normal state
     int Height = 0;
     TWindowShow Show = TWindowShow::Normal;
 };

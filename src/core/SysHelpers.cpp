@@ -91,8 +91,7 @@ bool FolderId(const QString& folder, TFolderId& id)
 
 // Lists folder and, when recurse is set, the folders below it that were not listed yet: a link
 // back to a folder on the way (or to one met before) is searched once only.
-void SearchFolder(const QString& folder, QStringList& list, const QString& mask, bool recurse,
-                  QSet<TFolderId>& visited)
+void SearchFolder(const QString& folder, QStringList& list, const QString& mask, bool recurse, QSet<TFolderId>& visited)
 {
     TFolderId id;
     if (recurse && FolderId(folder, id)) {
@@ -102,8 +101,8 @@ void SearchFolder(const QString& folder, QStringList& list, const QString& mask,
     const QString base = AddBackslash(folder);
     // Hidden entries, and system entries (sockets, devices, broken links), are left out.
     const QDir dir(base);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
-                                                    QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     const bool everything = mask == QLatin1String("*.*");
     const QString masks = QStringLiteral("   ") + mask.toUpper();
     for (const QFileInfo& entry : entries) {
@@ -123,7 +122,7 @@ void SearchFolder(const QString& folder, QStringList& list, const QString& mask,
     }
 }
 
-} // namespace
+}  // namespace
 
 bool FindFiles(const QString& folder, QStringList& list, const QString& mask, bool recurse)
 {
@@ -141,8 +140,7 @@ QByteArray UnscrambleText(const QByteArray& text, int amount)
 {
     if (TrimText(text).isEmpty()) return QByteArray();
     QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = char((static_cast<unsigned char>(text[i]) - amount) & 0xFF);
+    for (qsizetype i = 0; i < text.size(); ++i) out[i] = char((static_cast<unsigned char>(text[i]) - amount) & 0xFF);
     return out;
 }
 
@@ -163,8 +161,9 @@ TUrlParts SplitUrl(const QString& address)
     if (p > 0) {
         for (qsizetype i = 0; i < p - 1; ++i) {
             const QChar c = address[i];
-            const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                            || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.');
+            const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+                            c == QLatin1Char('-') || c == QLatin1Char('.');
             if (!ok) {
                 p = 0;
                 u.Scheme = QStringLiteral("http");

@@ -6,8 +6,7 @@
 bool IsAscii(QByteArrayView text)
 {
     for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
@@ -20,13 +19,25 @@ int DecodeUtf8(const QByteArray& s, qsizetype pos, char32_t& cp)
     const auto b = [&](qsizetype i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char c0 = b(pos);
     const qsizetype left = s.size() - pos;
-    if (c0 < 0x80) { cp = c0; return 1; }
+    if (c0 < 0x80) {
+        cp = c0;
+        return 1;
+    }
     int len;
     char32_t min;
-    if ((c0 & 0xE0) == 0xC0) { len = 2; cp = c0 & 0x1F; min = 0x80; }
-    else if ((c0 & 0xF0) == 0xE0) { len = 3; cp = c0 & 0x0F; min = 0x800; }
-    else if ((c0 & 0xF8) == 0xF0) { len = 4; cp = c0 & 0x07; min = 0x10000; }
-    else return 0;
+    if ((c0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c0 & 0x1F;
+        min = 0x80;
+    } else if ((c0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c0 & 0x0F;
+        min = 0x800;
+    } else if ((c0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c0 & 0x07;
+        min = 0x10000;
+    } else return 0;
     if (left < len) return 0;
     for (int i = 1; i < len; ++i) {
         const unsigned char ci = b(pos + i);
@@ -47,8 +58,7 @@ char32_t FoldUnit(const QByteArray& s, qsizetype pos, int& len)
         len = 1;
         return 0x110000u + static_cast<unsigned char>(s[pos]);
     }
-    if (cp < 0x80)
-        return char32_t(AsciiLower(char(cp)));
+    if (cp < 0x80) return char32_t(AsciiLower(char(cp)));
     const char32_t folded = QChar::toCaseFolded(cp);
     return folded < 0x80 ? cp : folded;
 }
@@ -56,8 +66,10 @@ char32_t FoldUnit(const QByteArray& s, qsizetype pos, int& len)
 void AppendUtf8(QByteArray& out, char32_t cp)
 {
     if (cp < 0x80) out.append(char(cp));
-    else if (cp < 0x800) { out.append(char(0xC0 | (cp >> 6))); out.append(char(0x80 | (cp & 0x3F))); }
-    else if (cp < 0x10000) {
+    else if (cp < 0x800) {
+        out.append(char(0xC0 | (cp >> 6)));
+        out.append(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
         out.append(char(0xE0 | (cp >> 12)));
         out.append(char(0x80 | ((cp >> 6) & 0x3F)));
         out.append(char(0x80 | (cp & 0x3F)));
@@ -82,7 +94,7 @@ qsizetype MatchAt(const QByteArray& haystack, qsizetype pos, const std::u32strin
     return p - pos;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray FoldCase(const QByteArray& text)
 {
@@ -111,8 +123,7 @@ QByteArray FoldCase(const QByteArray& text)
     return out;
 }
 
-qsizetype FindNoCase(const QByteArray& haystack, const QByteArray& needle, qsizetype from,
-                     qsizetype* matchLength)
+qsizetype FindNoCase(const QByteArray& haystack, const QByteArray& needle, qsizetype from, qsizetype* matchLength)
 {
     if (needle.isEmpty() || from < 0) return -1;
     const qsizetype n = haystack.size();

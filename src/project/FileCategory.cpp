@@ -3,8 +3,7 @@
 namespace {
 
 const char* const Lists[FileCategoryCount] = {
-    PageExtensions, StyleSheetExtensions, ScriptExtensions, ImageExtensions,
-    SpecialExtensions, ConfigExtensions, "",
+    PageExtensions, StyleSheetExtensions, ScriptExtensions, ImageExtensions, SpecialExtensions, ConfigExtensions, "",
 };
 
 const char* const Captions[FileCategoryCount] = {
@@ -18,7 +17,7 @@ bool ValidCategory(int category)
     return category >= 0 && category < FileCategoryCount;
 }
 
-} // namespace
+}  // namespace
 
 const char* CategoryExtensions(int category)
 {

@@ -1,8 +1,8 @@
 #include "project/ProjectCommands.h"
 
 #include "core/IniFile.h"
-#include "core/Settings.h"
 #include "core/Platform.h"
+#include "core/Settings.h"
 #include "core/SysHelpers.h"
 #include "project/FileCategory.h"
 #include "project/ProjectDialogs.h"
@@ -37,10 +37,9 @@ const QString LoadedLine = QStringLiteral(" - Loaded for editing.");
 const QString SavedLine = QStringLiteral(" - Project saved.");
 const QString SavedCaptionSuffix = QStringLiteral("] - .:Vellumo:.");
 
-} // namespace
+}  // namespace
 
-TProjectCommands::TProjectCommands(TWorkbenchHost& host)
-    : QObject(&host), m_host(host), m_tree(new TProjectTree)
+TProjectCommands::TProjectCommands(TWorkbenchHost& host) : QObject(&host), m_host(host), m_tree(new TProjectTree)
 {
     setObjectName(QStringLiteral("ProjectCommands"));
     m_runWizard = [](TfrmWizNewProject& wizard) { return wizard.exec(); };
@@ -103,7 +102,7 @@ bool HoldsLineBreak(const QString& text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-} // namespace
+}  // namespace
 
 void TProjectCommands::AddFilesToProject(const QStringList& paths)
 {
@@ -254,7 +253,8 @@ void TProjectCommands::actProjNewExecute()
 {
     if (!AskSaveBeforeClose()) return;
     m_host.ShowEditorView();
-    TfrmWizNewProject wizard(m_host.Prompter(), [this] { return m_host.Now(); }, m_host.Window());
+    TfrmWizNewProject wizard(
+        m_host.Prompter(), [this] { return m_host.Now(); }, m_host.Window());
     wizard.deCreationDate()->setDate(m_host.Now().date());
     if (m_runWizard(wizard) == QDialog::Accepted) {
         m_host.ShowEditorView();
@@ -265,10 +265,9 @@ void TProjectCommands::actProjNewExecute()
 void TProjectCommands::actProjOpenExecute()
 {
     const QString folder = ProjectFolder(m_host.ProjectFile());
-    const QString chosen =
-        m_host.Prompter().OpenFileName(ProjectDialogs::LoadProjectTitle, folder,
-                                       ProjectDialogs::QtFilter(ProjectDialogs::LoadProjectFilter),
-                                       ProjectDialogs::LoadProjectExtension);
+    const QString chosen = m_host.Prompter().OpenFileName(ProjectDialogs::LoadProjectTitle, folder,
+                                                          ProjectDialogs::QtFilter(ProjectDialogs::LoadProjectFilter),
+                                                          ProjectDialogs::LoadProjectExtension);
     if (chosen.isEmpty()) return;
     if (!AskSaveBeforeClose()) return;
     m_host.ShowEditorView();
@@ -305,7 +304,7 @@ void TProjectCommands::actProjAddExecute()
     if (m_host.ProjectFile().isEmpty()) return;
     const QStringList files =
         m_host.Prompter().OpenFileNames(ProjectDialogs::AddFilesTitle, ProjectFolder(m_host.ProjectFile()),
-                                           ProjectDialogs::QtFilter(ProjectDialogs::AddFilesFilter), true);
+                                        ProjectDialogs::QtFilter(ProjectDialogs::AddFilesFilter), true);
     if (files.isEmpty()) return;
     m_host.ShowEditorView();
     AddFilesToProject(files);

@@ -30,10 +30,11 @@ inline QString QtFilter(const QString& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString masks = parts[i + 1];
         masks.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries.append(parts[i].contains(QLatin1Char('(')) ? parts[i]
-                                                             : parts[i] + QStringLiteral(" (") + masks + QLatin1Char(')'));
+        entries.append(parts[i].contains(QLatin1Char('('))
+                           ? parts[i]
+                           : parts[i] + QStringLiteral(" (") + masks + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }
 
-} // namespace ProjectDialogs
+}  // namespace ProjectDialogs

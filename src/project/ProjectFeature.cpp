@@ -3,4 +3,7 @@
 #include "project/ProjectCommands.h"
 #include "workbench/WorkbenchHost.h"
 
-TProjectCommands* InstallProjectFeature(TWorkbenchHost& host) { return new TProjectCommands(host); }
+TProjectCommands* InstallProjectFeature(TWorkbenchHost& host)
+{
+    return new TProjectCommands(host);
+}

@@ -127,7 +127,7 @@ QStringList Folders(const QString& path, const QString& root)
     return path.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-} // namespace
+}  // namespace
 
 QByteArray StoredPath(const QString& projectFile, const QString& path)
 {
@@ -148,8 +148,8 @@ QByteArray StoredPath(const QString& projectFile, const QString& path)
     const QStringList fileParts = Folders(cleanFile, fileRoot);
     // The file name is never a shared folder, even when it equals one.
     qsizetype shared = 0;
-    while (shared < baseFolders.size() && shared + 1 < fileParts.size()
-           && baseFolders[shared].compare(fileParts[shared], PathCaseSensitivity()) == 0)
+    while (shared < baseFolders.size() && shared + 1 < fileParts.size() &&
+           baseFolders[shared].compare(fileParts[shared], PathCaseSensitivity()) == 0)
         ++shared;
     QString stored;
     for (qsizetype i = shared; i < baseFolders.size(); ++i) stored += QLatin1String("..\\");

@@ -37,10 +37,10 @@ inline constexpr char KeyLog[] = "Log";
 
 // ---- Section "Publishing" ---------------------------------------------------------------------
 inline constexpr char SecPublishing[] = "Publishing";
-inline constexpr char KeySourceRoot[] = "SourceRoot";  // folder, default the project's folder
-inline constexpr char KeyDestRoot[] = "DestRoot";      // folder, default empty
-inline constexpr char KeyOverwrite[] = "Overwrite";          // boolean, default true
-inline constexpr char KeyDuplicateDirs[] = "DuplicateDirs";  // boolean, default true
+inline constexpr char KeySourceRoot[] = "SourceRoot";                  // folder, default the project's folder
+inline constexpr char KeyDestRoot[] = "DestRoot";                      // folder, default empty
+inline constexpr char KeyOverwrite[] = "Overwrite";                    // boolean, default true
+inline constexpr char KeyDuplicateDirs[] = "DuplicateDirs";            // boolean, default true
 inline constexpr char KeyPublishedCount[] = "PublishedCount";          // integer, default 0
 inline constexpr char KeyLastPublishedDate[] = "LastPublishedDate";    // date text
 inline constexpr char KeyLastPublishedTime[] = "LastPublishedTime";    // time text
@@ -50,7 +50,7 @@ inline constexpr char KeyLastPublishedCount[] = "LastPublishedCount";  // intege
 // ---- Section "FTP": stored and shown only -----------------------------------------------------
 inline constexpr char SecFtp[] = "FTP";
 inline constexpr char KeyFtpHost[] = "Host";
-inline constexpr char KeyFtpPort[] = "Port";  // integer, default 21
+inline constexpr char KeyFtpPort[] = "Port";            // integer, default 21
 inline constexpr char KeyFtpDirectory[] = "Directory";  // default "/"
 inline constexpr char KeyFtpUsername[] = "Username";
 inline constexpr char KeyFtpPassword[] = "Password";  // protected form, never clear text
@@ -75,7 +75,7 @@ inline constexpr char DefineSuffix[] = "_Define";
 // Numbered lists use these keys (the store's numbered-list layout).
 inline constexpr char KeyCount[] = "Count";
 
-} // namespace ProjectFile
+}  // namespace ProjectFile
 
 // The values of "Header" (missing keys read as empty texts).
 struct TProjectHeader {
@@ -154,5 +154,11 @@ QString LongTimeText(const QDateTime& moment);
 QString DateTimeText(const QDateTime& moment);
 
 // Paths are QString in memory and bytes in files.
-inline QByteArray PathBytes(const QString& path) { return path.toLocal8Bit(); }
-inline QString PathFromBytes(const QByteArray& bytes) { return QString::fromLocal8Bit(bytes); }
+inline QByteArray PathBytes(const QString& path)
+{
+    return path.toLocal8Bit();
+}
+inline QString PathFromBytes(const QByteArray& bytes)
+{
+    return QString::fromLocal8Bit(bytes);
+}

@@ -90,10 +90,8 @@ QList<qsizetype> DuplicateEntries(const QString& projectFile, const QStringList&
     seen.reserve(storedPaths.size());
     for (qsizetype i = storedPaths.size() - 1; i >= 0; --i) {
         const QString key = PathKey(AbsoluteEntryPath(projectFile, storedPaths[i]));
-        if (seen.contains(key))
-            drop.append(i);
-        else
-            seen.insert(key);
+        if (seen.contains(key)) drop.append(i);
+        else seen.insert(key);
     }
     return drop;
 }

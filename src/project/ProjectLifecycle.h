@@ -27,12 +27,12 @@ TProjectOpenData ReadProjectForOpen(const QString& projectFile);
 
 // What a project save writes.
 struct TProjectSaveData {
-    TStringList Files;        // stored paths of the tree's file nodes, in tree order
-    QString Modified;         // "Header" / "Modified": today's date as text
+    TStringList Files;                             // stored paths of the tree's file nodes, in tree order
+    QString Modified;                              // "Header" / "Modified": today's date as text
     qint32 Current = ProjectFile::DefaultCurrent;  // the document tab in front, -1 for none
-    TStringList Desktop;      // the documents' stored paths in tab order, empty for an untitled one
-    bool WriteLog = false;    // the log switch: only then is "Log" replaced
-    TStringList Log;          // all lines of the log pane
+    TStringList Desktop;    // the documents' stored paths in tab order, empty for an untitled one
+    bool WriteLog = false;  // the log switch: only then is "Log" replaced
+    TStringList Log;        // all lines of the log pane
 };
 
 // Writes the save into the project file at path, leaving every other key as it is. The write is

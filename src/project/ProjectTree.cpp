@@ -4,13 +4,12 @@
 
 #include <QLocale>
 
-
 namespace {
 
 // Theme names of the tree's images, by index.
 const char* const ImageNames[TProjectTree::ImageCount] = {
-    "folder", "folder-open", "text-html", "image-x-generic", "text-x-script", "text-x-generic", "text-css",
-    "application-x-desktop",
+    "folder",        "folder-open",    "text-html", "image-x-generic",
+    "text-x-script", "text-x-generic", "text-css",  "application-x-desktop",
 };
 
 // Category nodes show the closed folder, and the open one while selected.
@@ -26,7 +25,7 @@ QIcon CategoryIcon()
     return icon;
 }
 
-} // namespace
+}  // namespace
 
 TMyTreeNode::TMyTreeNode(int category)
     : QTreeWidgetItem(NodeType), m_isCategory(true), m_category(category), m_imageIndex(0), m_selectedIndex(1)
@@ -104,10 +103,8 @@ TMyTreeNode* TProjectTree::AddFileNode(int category, const QString& caption, con
     int high = parent->childCount();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (order.compare(caption, parent->child(middle)->text(0)) < 0)
-            high = middle;
-        else
-            low = middle + 1;
+        if (order.compare(caption, parent->child(middle)->text(0)) < 0) high = middle;
+        else low = middle + 1;
     }
     parent->insertChild(low, node);
     return node;

@@ -90,7 +90,7 @@ QLineEdit* LineField(const QString& name, const QString& hint, QWidget* parent)
     return edit;
 }
 
-} // namespace
+}  // namespace
 
 TfrmWizNewProject::TfrmWizNewProject(TPrompter& prompter, std::function<QDateTime()> clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -155,8 +155,8 @@ void TfrmWizNewProject::BuildPages()
                              QStringLiteral("Enter project filename here, or use button to the right to select "
                                             "filename..."),
                              intro);
-    QAction* browse = m_feFilename->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")),
-                                              QLineEdit::TrailingPosition);
+    QAction* browse =
+        m_feFilename->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")), QLineEdit::TrailingPosition);
     browse->setObjectName(QStringLiteral("feFilenameButton"));
     browse->setToolTip(QStringLiteral("Use to select filename"));
     connect(browse, &QAction::triggered, this, &TfrmWizNewProject::ChooseFileName);
@@ -229,7 +229,10 @@ void TfrmWizNewProject::BuildPages()
     m_nbWizard->addWidget(finished);
 }
 
-QString TfrmWizNewProject::FileName() const { return m_feFilename->text(); }
+QString TfrmWizNewProject::FileName() const
+{
+    return m_feFilename->text();
+}
 
 void TfrmWizNewProject::UpdateProgress()
 {

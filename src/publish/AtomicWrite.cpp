@@ -61,7 +61,8 @@ bool WriteAll(int fd, const char* data, qint64 size)
 bool Commit(int fd, int folder, const QByteArray& temp, const QByteArray& name, QString* error)
 {
     if (::close(fd) != 0 && errno != EINTR) return Fail(-1, folder, temp, errno, error);
-    if (::renameat(folder, temp.constData(), folder, name.constData()) != 0) return Fail(-1, folder, temp, errno, error);
+    if (::renameat(folder, temp.constData(), folder, name.constData()) != 0)
+        return Fail(-1, folder, temp, errno, error);
     return true;
 }
 
@@ -110,7 +111,7 @@ bool CopyContent(int in, qint64 size, int out)
     }
 }
 
-} // namespace
+}  // namespace
 
 QString SystemMessage(int error)
 {
@@ -119,8 +120,8 @@ QString SystemMessage(int error)
 
 QByteArray TemporaryFileName()
 {
-    return TempPrefix + QByteArray::number(qint64(::getpid())) + '.'
-           + QByteArray::number(TempCounter.fetch_add(1, std::memory_order_relaxed)) + TempSuffix;
+    return TempPrefix + QByteArray::number(qint64(::getpid())) + '.' +
+           QByteArray::number(TempCounter.fetch_add(1, std::memory_order_relaxed)) + TempSuffix;
 }
 
 bool IsTemporaryFileName(const QByteArray& name, long long* pid)

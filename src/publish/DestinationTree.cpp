@@ -31,7 +31,7 @@ QByteArray HandlePath(int handle)
     return QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 TDestinationTree::TDestinationTree(QByteArray root) : m_root(std::move(root)) {}
 
@@ -100,8 +100,8 @@ TDestinationTree::TFolder TDestinationTree::OpenChild(const TFolder& parent, con
     if (handle < 0) {
         const int error = errno;
         struct stat status;
-        if ((error == ELOOP || error == ENOTDIR)
-            && ::fstatat(parent.Handle, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+        if ((error == ELOOP || error == ENOTDIR) &&
+            ::fstatat(parent.Handle, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
             // A link that was there: taken only when the folder it leads to lies inside the root.
             handle = ::openat(parent.Handle, name.constData(), FolderFlags);
             if (handle >= 0 && InsideRoot(handle)) {

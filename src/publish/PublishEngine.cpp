@@ -47,8 +47,7 @@ class TProtectedFiles {
 public:
     TProtectedFiles(const QByteArray& projectFile, const QList<QByteArray>& entryPaths)
         : m_projectFile(projectFile), m_entryPaths(entryPaths)
-    {
-    }
+    {}
 
     // existing: the status of the file at target, links followed.
     bool Contains(const struct stat& existing, const QByteArray& target)
@@ -148,12 +147,11 @@ TRunTags ReadTags(const QString& projectFile, const QString& settingsFile)
     return tags;
 }
 
-} // namespace
+}  // namespace
 
 TPublishEngine::TPublishEngine(QString settingsFile, TPublishCallbacks callbacks, TZorvoClock clock)
     : m_settingsFile(std::move(settingsFile)), m_callbacks(std::move(callbacks)), m_clock(std::move(clock))
-{
-}
+{}
 
 TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot)
 {
@@ -196,8 +194,8 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
     // would land on itself and is skipped.
     if (!sourceAbs.isEmpty()) {
         const QString resolvedSource = ResolvedFolder(sourceAbs), resolvedDest = ResolvedFolder(destAbs);
-        if (resolvedSource.size() > resolvedDest.size()
-            && resolvedSource.startsWith(resolvedDest, PathCaseSensitivity())) {
+        if (resolvedSource.size() > resolvedDest.size() &&
+            resolvedSource.startsWith(resolvedDest, PathCaseSensitivity())) {
             outcome.Result = TPublishResult::RootsRefused;
             outcome.Message = QString::fromLatin1(T::SourceInsideDestination);
             return outcome;
@@ -284,8 +282,8 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         if (!S_ISREG(sourceStatus.st_mode)) continue;
         const QString source = QFile::decodeName(sourceBytes);
 
-        if (sourceAbsBytes.isEmpty() || !sourceBytes.startsWith(sourceAbsBytes)
-            || sourceBytes.size() == sourceAbsBytes.size()) {
+        if (sourceAbsBytes.isEmpty() || !sourceBytes.startsWith(sourceAbsBytes) ||
+            sourceBytes.size() == sourceAbsBytes.size()) {
             log(QDir::toNativeSeparators(source) + QLatin1String(T::OutsideSourceRoot));
             continue;
         }
@@ -356,8 +354,8 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         }
         if (folder.Status != TDestinationTree::Open) {
             error = SystemMessage(folder.Error);
-        } else if (exists && ((current.st_mode & 0222) == 0
-                              || ::faccessat(folder.Handle, name.constData(), W_OK, AT_EACCESS) != 0)) {
+        } else if (exists && ((current.st_mode & 0222) == 0 ||
+                              ::faccessat(folder.Handle, name.constData(), W_OK, AT_EACCESS) != 0)) {
             // Replacing goes through a new file, which a read-only target would not stop; the
             // user made it read-only to keep it, so it is kept.
             error = QStringLiteral("The file is read-only");

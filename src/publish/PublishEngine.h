@@ -49,7 +49,7 @@ inline constexpr char RootTooLong[] =
 inline constexpr char SourceInsideDestination[] =
     "The source root lies inside the destination root!\n\rPlease choose a destination root outside the "
     "source root, or the source root itself.";
-} // namespace PublishTexts
+}  // namespace PublishTexts
 
 // What the run tells its caller while it works. Every member may be left empty.
 struct TPublishCallbacks {

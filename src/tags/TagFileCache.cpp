@@ -38,7 +38,7 @@ QByteArray ReadWholeFile(const QString& file)
     return data;
 }
 
-} // namespace
+}  // namespace
 
 bool TTagFileCache::StampOf(const QString& file, TStamp& stamp)
 {

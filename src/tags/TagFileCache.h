@@ -30,8 +30,8 @@ private:
         quint64 Inode = 0;
         bool operator==(const TStamp& o) const
         {
-            return Size == o.Size && ModifiedNs == o.ModifiedNs && ChangedNs == o.ChangedNs
-                && Device == o.Device && Inode == o.Inode;
+            return Size == o.Size && ModifiedNs == o.ModifiedNs && ChangedNs == o.ChangedNs && Device == o.Device &&
+                   Inode == o.Inode;
         }
     };
     struct TEntry {

@@ -56,7 +56,7 @@ void AppendTags(TZorvoReplacements& out, const TBigIniFile& store, const QByteAr
     }
 }
 
-} // namespace
+}  // namespace
 
 TZorvoReplacements ProjectReplacements(const TBigIniFile& project)
 {
@@ -77,8 +77,8 @@ TZorvoReplacements ProjectReplacements(const TBigIniFile& project)
     out.push_back({"#PROJLASTPUBLISHEDTIME#", text(SecPublishing, KeyLastPublishedTime)});
     out.push_back({"#PROJLASTPUBLISHEDDATE#", text(SecPublishing, KeyLastPublishedDate)});
     out.push_back({"#PROJLASTPUBLISHEDBY#", text(SecPublishing, KeyLastPublishedBy)});
-    out.push_back({"#PROJPUBLISHEDCOUNT#",
-                   QByteArray::number(project.ReadInteger(SecPublishing, KeyLastPublishedCount, 0))});
+    out.push_back(
+        {"#PROJPUBLISHEDCOUNT#", QByteArray::number(project.ReadInteger(SecPublishing, KeyLastPublishedCount, 0))});
     out.push_back({"#PROJDESC#", MultiLineValue(ReadProjectDescription(project))});
     AppendTags(out, project, SecZorvoTags, DefineSuffix);
     return out;
@@ -126,9 +126,12 @@ QByteArray ReplaceAllTextWithin(const QByteArray& text, const QByteArray& token,
 QByteArray ValueOf(const TZorvoReplacement& r, const TZorvoClock& clock)
 {
     switch (r.Kind) {
-    case TZorvoReplacement::PublishDate: return ShortDateText(ZorvoNow(clock)).toLocal8Bit();
-    case TZorvoReplacement::PublishTime: return LongTimeText(ZorvoNow(clock)).toLocal8Bit();
-    case TZorvoReplacement::Fixed: break;
+    case TZorvoReplacement::PublishDate:
+        return ShortDateText(ZorvoNow(clock)).toLocal8Bit();
+    case TZorvoReplacement::PublishTime:
+        return LongTimeText(ZorvoNow(clock)).toLocal8Bit();
+    case TZorvoReplacement::Fixed:
+        break;
     }
     return r.Value;
 }
@@ -270,7 +273,7 @@ bool FilterableToken(const QByteArray& token)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacements& project,
                                   const TZorvoReplacements& global, const TZorvoClock& clock, qsizetype maxSize)
@@ -292,7 +295,8 @@ QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacemen
             const auto value = [&] { return ValueOf(r, clock); };
             if (FilterableToken(token)) {
                 if (!hasHash) continue;
-                if (!segments.MayHold(SegmentHash(token.constData() + 1, token.constData() + token.size() - 1))) continue;
+                if (!segments.MayHold(SegmentHash(token.constData() + 1, token.constData() + token.size() - 1)))
+                    continue;
                 if (!ReplaceHashToken(result, token, value, maxSize, insertions)) continue;
                 hasHash = result.contains('#');
                 segments.AddWindows(result, insertions);
@@ -391,7 +395,7 @@ QByteArray NormalizeLineBreaksWithin(const QByteArray& text, qsizetype maxSize)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray NormalizeLineBreaks(const QByteArray& text)
 {

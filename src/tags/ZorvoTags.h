@@ -46,7 +46,7 @@ qsizetype ZorvoExpansionLimit(qsizetype inputSize);
 namespace ZorvoTagSections {
 inline constexpr char Global[] = "GlobalZorvoTags";
 inline constexpr char GlobalDefineSuffix[] = "_GlobalDefine";
-} // namespace ZorvoTagSections
+}  // namespace ZorvoTagSections
 
 // "#" + name with the letters a to z in upper case + "#".
 QByteArray ZorvoToken(const QByteArray& name);
@@ -57,7 +57,11 @@ QByteArray MultiLineValue(const TStringList& lines);
 // One replacement of an expansion: the token and its value. The two clock tags take their value
 // from the clock at the moment they are replaced.
 struct TZorvoReplacement {
-    enum TKind { Fixed, PublishDate, PublishTime };
+    enum TKind {
+        Fixed,
+        PublishDate,
+        PublishTime
+    };
     QByteArray Token;
     QByteArray Value;
     TKind Kind = Fixed;

@@ -18,17 +18,20 @@ class QObject;
 // help and application commands, and the project commands that switch at their own moment: open,
 // add and delete only once there is something to do, new and close after their questions, which
 // are asked over the view the user was looking at).
-enum class TViewSwitch { Stay, Editor };
+enum class TViewSwitch {
+    Stay,
+    Editor
+};
 
 struct TActionEntry {
-    TCommand Id;           // the command; its name is the action's objectName
-    const char* List;      // the action list it belongs to: "actMain" or "actNewActions"
+    TCommand Id;       // the command; its name is the action's objectName
+    const char* List;  // the action list it belongs to: "actMain" or "actNewActions"
     const char* Category;
     const char* Caption;
-    const char* Key;       // as written in the command table, in QKeySequence's portable form
-    const char* Hint;      // tool tip and status tip; empty when the command has none
-    const char* Icon;      // freedesktop icon name
-    int Tag;               // the view page of the viewer commands, otherwise 0
+    const char* Key;   // as written in the command table, in QKeySequence's portable form
+    const char* Hint;  // tool tip and status tip; empty when the command has none
+    const char* Icon;  // freedesktop icon name
+    int Tag;           // the view page of the viewer commands, otherwise 0
     // False when another command holds the same key: the key stays in the hint, but only one
     // command may be bound to it, or the toolkit would run neither.
     bool OwnsKey;

@@ -13,15 +13,14 @@ bool ThemeInstalled(const QString& theme)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void PrepareIconTheme()
 {
     // Some platforms (the offscreen one, for instance) give no icon folders: add the system's.
     QStringList paths = QIcon::themeSearchPaths();
-    const QStringList systemFolders =
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                  QStandardPaths::LocateDirectory);
+    const QStringList systemFolders = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     for (const QString& folder : systemFolders)
         if (!paths.contains(folder)) paths.append(folder);
     QIcon::setThemeSearchPaths(paths);

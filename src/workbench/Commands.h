@@ -3,6 +3,7 @@
 // is named here once; code refers to a command by its TCommand value, so a misspelt command does
 // not compile. The names are the actions' objectNames.
 
+// clang-format off
 #define VELLUMO_COMMANDS(X)                                                                                       \
     X(actFileNew) X(actFIleOpen) X(actFileSave) X(actFileSaveAs) X(actFileExit) X(actFileClose) X(actProjNew)    \
     X(actProjOpen) X(actProjSave) X(actProjClose) X(actProjProp) X(actProjNewSource) X(actHelpContents)          \
@@ -11,6 +12,7 @@
     X(actProjRemoveDuplicates) X(actProjRemoveMissing) X(actProjPublish) X(actToolsClearLog) X(actEditCut)       \
     X(actEditCopy) X(actEditPaste) X(actEditSaveAsSnip) X(actEditFind) X(actEditReplace) X(actViewerHelp)        \
     X(actViewerMain)
+// clang-format on
 
 enum class TCommand {
 #define VELLUMO_COMMAND_ENUM(name) name,

@@ -14,7 +14,7 @@ QString ExtensionKey(const QString& path)
     return dot < 0 ? QString() : name.mid(dot).toUpper();
 }
 
-} // namespace
+}  // namespace
 
 TDocumentArea::TDocumentArea(QTabWidget* tabs, QObject* parent) : QObject(parent), m_tabs(tabs)
 {
@@ -26,7 +26,10 @@ void TDocumentArea::RegisterKind(const QStringList& extensions, TOpener opener)
     for (const QString& extension : extensions) m_kinds.insert(extension.toUpper(), opener);
 }
 
-void TDocumentArea::RegisterDefaultKind(TOpener opener) { m_defaultKind = std::move(opener); }
+void TDocumentArea::RegisterDefaultKind(TOpener opener)
+{
+    m_defaultKind = std::move(opener);
+}
 
 TDocumentArea::TOpener TDocumentArea::KindFor(const QString& path) const
 {
@@ -34,7 +37,10 @@ TDocumentArea::TOpener TDocumentArea::KindFor(const QString& path) const
     return kind != m_kinds.constEnd() ? *kind : m_defaultKind;
 }
 
-bool TDocumentArea::HasKindFor(const QString& path) const { return bool(KindFor(path)); }
+bool TDocumentArea::HasKindFor(const QString& path) const
+{
+    return bool(KindFor(path));
+}
 
 QWidget* TDocumentArea::OpenFile(const QString& path)
 {
@@ -45,13 +51,25 @@ QWidget* TDocumentArea::OpenFile(const QString& path)
     return page;
 }
 
-int TDocumentArea::AddTab(QWidget* page, const QString& caption) { return m_tabs->addTab(page, caption); }
+int TDocumentArea::AddTab(QWidget* page, const QString& caption)
+{
+    return m_tabs->addTab(page, caption);
+}
 
-int TDocumentArea::Count() const { return m_tabs->count(); }
+int TDocumentArea::Count() const
+{
+    return m_tabs->count();
+}
 
-QWidget* TDocumentArea::Page(int index) const { return m_tabs->widget(index); }
+QWidget* TDocumentArea::Page(int index) const
+{
+    return m_tabs->widget(index);
+}
 
-TDocumentEditor* TDocumentArea::Editor(int index) const { return DocumentEditorOf(m_tabs->widget(index)); }
+TDocumentEditor* TDocumentArea::Editor(int index) const
+{
+    return DocumentEditorOf(m_tabs->widget(index));
+}
 
 int TDocumentArea::FindFile(const QString& path) const
 {
@@ -62,7 +80,10 @@ int TDocumentArea::FindFile(const QString& path) const
     return -1;
 }
 
-int TDocumentArea::CurrentIndex() const { return m_tabs->currentIndex(); }
+int TDocumentArea::CurrentIndex() const
+{
+    return m_tabs->currentIndex();
+}
 
 void TDocumentArea::Activate(int index)
 {

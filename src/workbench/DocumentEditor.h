@@ -8,7 +8,11 @@
 class QWidget;
 
 // The kind code a document tab carries.
-enum TTabKind { tkHtml = 0, tkImage = 1, tkScript = 4 };
+enum TTabKind {
+    tkHtml = 0,
+    tkImage = 1,
+    tkScript = 4
+};
 
 class TDocumentEditor {
 public:

@@ -33,7 +33,7 @@ const QString ProjectExtension = QStringLiteral(".VELLUMO");
 // The program's line break inside messages: LF CR.
 const QString LineBreak = QStringLiteral("\n\r");
 
-} // namespace
+}  // namespace
 
 TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), m_programFolder(options.ProgramFolder), m_arguments(options.Arguments)
@@ -89,9 +89,15 @@ QString TfrmMain::HelpFolder() const
     return m_programFolder + QStringLiteral("Help") + QDir::separator();
 }
 
-QAction* TfrmMain::Action(TCommand command) const { return m_host->Action(command); }
+QAction* TfrmMain::Action(TCommand command) const
+{
+    return m_host->Action(command);
+}
 
-QMenu* TfrmMain::PopupMenu(const QString& name) const { return m_host->PopupMenu(name); }
+QMenu* TfrmMain::PopupMenu(const QString& name) const
+{
+    return m_host->PopupMenu(name);
+}
 
 void TfrmMain::ConnectActions()
 {
@@ -125,13 +131,13 @@ void TfrmMain::ShowViewerPage(const QString& path)
     m_host->SyncViewerChecks();
     if (!QFileInfo::exists(path)) {
         m_host->Prompter().ShowMessage(QStringLiteral("Missing ") + path + LineBreak +
-                                QStringLiteral("For Loading into HTML Viewer"));
+                                       QStringLiteral("For Loading into HTML Viewer"));
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_host->Prompter().ShowMessage(QStringLiteral("Unable to open HTML File") + LineBreak +
-                                QFileInfo(path).fileName());
+                                       QFileInfo(path).fileName());
         return;
     }
     m_viewer->SetHelpFolder(HelpFolder());
@@ -144,8 +150,8 @@ void TfrmMain::tmrUpdateTimer()
     const QString project = m_host->ProjectFile();
     if (!project.isEmpty()) {
         const QString name = QFileInfo(project).fileName();
-        title = QLatin1Char('[') + name + (m_host->ProjectModified() ? QStringLiteral("] : Modified : ")
-                                                             : QStringLiteral("] : "));
+        title = QLatin1Char('[') + name +
+                (m_host->ProjectModified() ? QStringLiteral("] : Modified : ") : QStringLiteral("] : "));
         m_applicationTitle = name;
     } else {
         title = QStringLiteral("[Untitled] : ");
@@ -219,10 +225,8 @@ void TfrmMain::FirstShow()
 TWindowState TfrmMain::CurrentWindowState() const
 {
     TWindowState state;
-    if (isMinimized())
-        state.Show = TWindowShow::Minimized;
-    else if (isMaximized() || isFullScreen())
-        state.Show = TWindowShow::Maximized;
+    if (isMinimized()) state.Show = TWindowShow::Minimized;
+    else if (isMaximized() || isFullScreen()) state.Show = TWindowShow::Maximized;
     if (state.Show == TWindowShow::Normal) {
         state.Top = y();
         state.Left = x();

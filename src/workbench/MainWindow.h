@@ -30,10 +30,10 @@ class TRibbonBar;
 class TWorkbenchHost;
 
 struct TMainWindowOptions {
-    QString ProgramFolder;                  // holds Defaults/ and Help/; ends with a separator
-    QStringList Arguments;                  // the command line after the program's name
-    std::shared_ptr<TPrompter> Prompter;    // null: the real dialogs
-    std::function<QDateTime()> Clock;       // null: the system clock
+    QString ProgramFolder;                // holds Defaults/ and Help/; ends with a separator
+    QStringList Arguments;                // the command line after the program's name
+    std::shared_ptr<TPrompter> Prompter;  // null: the real dialogs
+    std::function<QDateTime()> Clock;     // null: the system clock
 };
 
 class TfrmMain : public QMainWindow {

@@ -56,14 +56,12 @@ void FillMenu(QMenu* menu, const TWorkbenchHost& host, const QList<TMenuEntry>& 
 {
     menu->setToolTipsVisible(true);
     for (const TMenuEntry& entry : entries) {
-        if (entry.IsSeparator)
-            menu->addSeparator();
-        else
-            menu->addAction(host.Action(entry.Command));
+        if (entry.IsSeparator) menu->addSeparator();
+        else menu->addAction(host.Action(entry.Command));
     }
 }
 
-} // namespace
+}  // namespace
 
 void TfrmMain::BuildViews()
 {
@@ -133,11 +131,11 @@ void TfrmMain::BuildViews()
     auto* titleBar = NamedWidget(QStringLiteral("pnlOutputTitle"), m_pnlOutput);
     titleBar->setFixedHeight(23);
     titleBar->setAttribute(Qt::WA_StyledBackground);
-    titleBar->setStyleSheet(QStringLiteral(
-        "#pnlOutputTitle { background: #3c3f44; }"
-        "#pnlOutputTitle QLabel { color: white; font-weight: bold; }"
-        "#pnlOutputTitle QToolButton { color: white; border: none; font-weight: bold; padding: 0 6px; }"
-        "#pnlOutputTitle QToolButton:hover { background: #c0392b; }"));
+    titleBar->setStyleSheet(
+        QStringLiteral("#pnlOutputTitle { background: #3c3f44; }"
+                       "#pnlOutputTitle QLabel { color: white; font-weight: bold; }"
+                       "#pnlOutputTitle QToolButton { color: white; border: none; font-weight: bold; padding: 0 6px; }"
+                       "#pnlOutputTitle QToolButton:hover { background: #c0392b; }"));
     auto* titleLayout = new QHBoxLayout(titleBar);
     titleLayout->setContentsMargins(6, 0, 2, 0);
     auto* caption = new QLabel(QStringLiteral("Log"), titleBar);
@@ -179,20 +177,26 @@ void TfrmMain::BuildMenus()
         m_host->AddPopupMenu(name, menu);
     };
     sub(QStringLiteral("mnuFile"), QStringLiteral("&File"),
-        {TCommand::actProjNew, Sep, TCommand::actProjOpen, Sep, TCommand::actProjSave, Sep, TCommand::actProjProp, Sep, TCommand::actProjClose, Sep, TCommand::actFileExit});
+        {TCommand::actProjNew, Sep, TCommand::actProjOpen, Sep, TCommand::actProjSave, Sep, TCommand::actProjProp, Sep,
+         TCommand::actProjClose, Sep, TCommand::actFileExit});
     sub(QStringLiteral("mnuEdit"), QStringLiteral("Edit"),
-        {TCommand::actEditCut, TCommand::actEditCopy, TCommand::actEditPaste, Sep, TCommand::actEditFind, TCommand::actEditReplace});
+        {TCommand::actEditCut, TCommand::actEditCopy, TCommand::actEditPaste, Sep, TCommand::actEditFind,
+         TCommand::actEditReplace});
     QMenu* content = sub(QStringLiteral("mnuContent"), QStringLiteral("&Content"), {});
     // The "New" submenu shows Ctrl+N beside it, the key of its neighbour command New File.
     QMenu* newMenu = content->addMenu(QStringLiteral("&New\tCtrl+N"));
     newMenu->setObjectName(QStringLiteral("mnuContentNew"));
     FillMenu(newMenu, *m_host, {TCommand::actProjNewSource, TCommand::actProjNewScriptFile});
-    FillMenu(content, *m_host, {Sep, TCommand::actFIleOpen, Sep, TCommand::actFileSave, TCommand::actFileSaveAs, TCommand::actFileSaveAll, Sep, TCommand::actProjAdd, TCommand::actProjEdit, TCommand::actProjDel, Sep, TCommand::actProjRemoveDuplicates, TCommand::actProjRemoveMissing});
-    sub(QStringLiteral("mnuTools"), QStringLiteral("&Tools"), {TCommand::actToolsClearLog, TCommand::actProjRemoveMissing});
+    FillMenu(content, *m_host,
+             {Sep, TCommand::actFIleOpen, Sep, TCommand::actFileSave, TCommand::actFileSaveAs, TCommand::actFileSaveAll,
+              Sep, TCommand::actProjAdd, TCommand::actProjEdit, TCommand::actProjDel, Sep,
+              TCommand::actProjRemoveDuplicates, TCommand::actProjRemoveMissing});
+    sub(QStringLiteral("mnuTools"), QStringLiteral("&Tools"),
+        {TCommand::actToolsClearLog, TCommand::actProjRemoveMissing});
     sub(QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {TCommand::actHelpContents, Sep, TCommand::actHelpAbout});
 
-    popup(QStringLiteral("popSave"),
-             {TCommand::actFileSave, Sep, TCommand::actFileSaveAs, Sep, TCommand::actFileSaveAll, Sep, TCommand::actFileSaveAsTemplate});
+    popup(QStringLiteral("popSave"), {TCommand::actFileSave, Sep, TCommand::actFileSaveAs, Sep,
+                                      TCommand::actFileSaveAll, Sep, TCommand::actFileSaveAsTemplate});
     popup(QStringLiteral("popNew"), {TCommand::actProjNew, Sep, TCommand::actProjNewSource});
     popup(QStringLiteral("popNewFile"), {TCommand::actProjNewSource, Sep, TCommand::actProjNewScriptFile});
     popup(QStringLiteral("popClose"), {TCommand::actFileClose, TCommand::actFileCloseAll});

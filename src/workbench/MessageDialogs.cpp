@@ -26,9 +26,8 @@ QString MessageDialogText(const QString& text)
 
 namespace {
 
-constexpr Qt::WindowFlags DialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-    Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 QTextEdit* MakeMemo(const QString& name, QWidget* parent)
 {
@@ -67,7 +66,7 @@ QPixmap WarningPicture()
     return picture;
 }
 
-} // namespace
+}  // namespace
 
 TfrmAsk::TfrmAsk(QWidget* parent, bool withCancel) : QDialog(parent, DialogFlags)
 {
@@ -155,8 +154,7 @@ void TfrmAsk::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-TfrmDLGWarning::TfrmDLGWarning(QWidget* parent)
-    : QDialog(parent, DialogFlags | Qt::WindowStaysOnTopHint)
+TfrmDLGWarning::TfrmDLGWarning(QWidget* parent) : QDialog(parent, DialogFlags | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmDLGWarning"));
     setWindowTitle(QStringLiteral("Warning / Message"));

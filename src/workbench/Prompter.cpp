@@ -92,7 +92,7 @@ private:
     QStringList m_chosen;
 };
 
-} // namespace
+}  // namespace
 
 TDialogPrompter::TDialogPrompter(std::function<QWidget*()> parent) : m_parent(std::move(parent)) {}
 
@@ -119,15 +119,14 @@ void TDialogPrompter::ShowWarning(const QString& title, const QString& text)
 
 void TDialogPrompter::ShowMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), MessageDialogText(text),
-                    QMessageBox::Ok, Parent());
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), MessageDialogText(text), QMessageBox::Ok,
+                    Parent());
     box.exec();
 }
 
 void TDialogPrompter::ShowError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), MessageDialogText(text), QMessageBox::Ok,
-                    Parent());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), MessageDialogText(text), QMessageBox::Ok, Parent());
     box.exec();
 }
 

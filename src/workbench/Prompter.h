@@ -13,11 +13,19 @@ class QWidget;
 
 // Whether a save dialog asks the toolkit's "replace it?" when the chosen file exists. CallerAsks:
 // the caller asks its own question about an existing file, however the name was given.
-enum class TOverwrite { Confirm, CallerAsks };
+enum class TOverwrite {
+    Confirm,
+    CallerAsks
+};
 
 // What a question dialog was closed with. None: closed with its close box; callers of the Yes/No
 // question treat every answer but Yes as No. Cancel: the save question's third answer.
-enum class TModalResult { None, Yes, No, Cancel };
+enum class TModalResult {
+    None,
+    Yes,
+    No,
+    Cancel
+};
 
 class TPrompter {
 public:

@@ -57,10 +57,9 @@ QString TwoLineCaption(const QString& caption)
     return text;
 }
 
-} // namespace
+}  // namespace
 
-TRibbonButton::TRibbonButton(QAction* action, const QString& caption, TSize size, const QIcon& icon,
-                             QWidget* parent)
+TRibbonButton::TRibbonButton(QAction* action, const QString& caption, TSize size, const QIcon& icon, QWidget* parent)
     : QToolButton(parent), m_action(action), m_size(size)
 {
     setObjectName(QStringLiteral("btnRibbon_") + action->objectName());
@@ -102,8 +101,7 @@ bool TRibbonButton::event(QEvent* event)
 {
     // The style sheet sets the font and padding when the button is polished.
     const bool result = QToolButton::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange ||
-        event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         KeepFullWidth();
     return result;
 }
@@ -284,9 +282,15 @@ TRibbonTab* TRibbonBar::AddTab(const QString& caption)
     return tab;
 }
 
-int TRibbonBar::CurrentTab() const { return m_tabBar->currentIndex(); }
+int TRibbonBar::CurrentTab() const
+{
+    return m_tabBar->currentIndex();
+}
 
-void TRibbonBar::SetCurrentTab(int index) { m_tabBar->setCurrentIndex(index); }
+void TRibbonBar::SetCurrentTab(int index)
+{
+    m_tabBar->setCurrentIndex(index);
+}
 
 void TRibbonBar::ShowTab(int index)
 {

@@ -5,9 +5,9 @@
 // tool bars; a button may carry a drop-down menu. A tab wider than the window scrolls sideways.
 
 #include <QString>
-#include <functional>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QHBoxLayout;
@@ -20,7 +20,10 @@ class QTabBar;
 class TRibbonButton : public QToolButton {
     Q_OBJECT
 public:
-    enum class TSize { Large, Small };
+    enum class TSize {
+        Large,
+        Small
+    };
     TRibbonButton(QAction* action, const QString& caption, TSize size, const QIcon& icon, QWidget* parent);
 
     QAction* Action() const { return m_action; }

@@ -18,10 +18,7 @@
 
 TWorkbenchHost::TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr<TPrompter> prompter,
                                std::function<QDateTime()> clock, QObject* parent)
-    : QObject(parent),
-      m_widgets(widgets),
-      m_prompter(std::move(prompter)),
-      m_clock(std::move(clock)),
+    : QObject(parent), m_widgets(widgets), m_prompter(std::move(prompter)), m_clock(std::move(clock)),
       m_documents(new TDocumentArea(widgets.Documents, this))
 {
     setObjectName(QStringLiteral("WorkbenchHost"));
@@ -80,11 +77,20 @@ void TWorkbenchHost::RequestOpenProject(const QString& path)
     emit OpenProjectRequested(path);
 }
 
-void TWorkbenchHost::AnnounceProjectOpened(const QString& path) { emit ProjectOpened(path); }
+void TWorkbenchHost::AnnounceProjectOpened(const QString& path)
+{
+    emit ProjectOpened(path);
+}
 
-void TWorkbenchHost::AnnounceProjectSaved(const QString& path) { emit ProjectSaved(path); }
+void TWorkbenchHost::AnnounceProjectSaved(const QString& path)
+{
+    emit ProjectSaved(path);
+}
 
-void TWorkbenchHost::AnnounceProjectClosed() { emit ProjectClosed(); }
+void TWorkbenchHost::AnnounceProjectClosed()
+{
+    emit ProjectClosed();
+}
 
 void TWorkbenchHost::SetLogEnabled(bool enabled)
 {

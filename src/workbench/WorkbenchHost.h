@@ -32,12 +32,12 @@ class TDocumentArea;
 
 // The window's parts the host works on.
 struct TWorkbenchWidgets {
-    QWidget* Window = nullptr;          // the main window, parent of the features' dialogs
-    QStackedWidget* Views = nullptr;    // nbMain: the welcome view and the editor view
-    QTabWidget* SidePanel = nullptr;    // pcTools
-    QTabWidget* Documents = nullptr;    // pcMDI
-    QWidget* LogPane = nullptr;         // pnlOutput
-    QListWidget* Log = nullptr;         // lbReport
+    QWidget* Window = nullptr;        // the main window, parent of the features' dialogs
+    QStackedWidget* Views = nullptr;  // nbMain: the welcome view and the editor view
+    QTabWidget* SidePanel = nullptr;  // pcTools
+    QTabWidget* Documents = nullptr;  // pcMDI
+    QWidget* LogPane = nullptr;       // pnlOutput
+    QListWidget* Log = nullptr;       // lbReport
 };
 
 // The answer to the save questions asked before the open project or the program closes.

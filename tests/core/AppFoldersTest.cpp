@@ -21,13 +21,13 @@ QStringList FilesIn(const QString& folder)
 QString MakeProgramFolder(const TTestDir& dir)
 {
     const QString program = dir.File(QStringLiteral("program/"));
-    for (const char* name : {"Blank.HTML", "Blank.js", "Article.html", "Legacy.htm", "Menu.script",
-                             "Table.snp", "Nav.snp", "readme.txt"})
+    for (const char* name :
+         {"Blank.HTML", "Blank.js", "Article.html", "Legacy.htm", "Menu.script", "Table.snp", "Nav.snp", "readme.txt"})
         WriteBytes(program + QStringLiteral("Defaults/") + QString::fromUtf8(name), QByteArray("seed ") + name);
     return program;
 }
 
-} // namespace
+}  // namespace
 
 TEST(AppFolders, PathsFollowTheUserDataFolder)
 {

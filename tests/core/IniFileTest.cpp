@@ -27,7 +27,7 @@ TStringList Lines(const TBigIniFile& ini, const QByteArray& section)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(IniRead, LookupCases)
 {
@@ -38,18 +38,20 @@ TEST(IniRead, LookupCases)
         const char* expected;
     };
     const Case cases[] = {
-        {"[S]\r\nname=A\r\nNAME=B\r\n", "s", "Name", "A"},           // first line with the key wins
-        {"[S]\nKey = Value\n", "S", "Key ", " Value"},                // no trimming of key or value
+        {"[S]\r\nname=A\r\nNAME=B\r\n", "s", "Name", "A"},  // first line with the key wins
+        {"[S]\nKey = Value\n", "S", "Key ", " Value"},      // no trimming of key or value
         {"[S]\nKey = Value\n", "S", "Key", "def"},
-        {"[S]\na=b=c\n", "S", "a", "b=c"},                            // value holds "="
-        {"[S]\ra=1\rb=2\r", "S", "b", "2"},                           // lone CR ends lines
-        {"[S]\r\na=1\r\n\x1A" "b=2\r\n", "S", "b", "def"},            // Ctrl-Z ends the file
-        {"a=0\n[S]\na=1\n", "S", "a", "1"},                            // lines before any header are dropped
-        {"[x\nx]\n [x]\n", "x", "a", "def"},                          // none of these is a header
-        {"[]\nk=v\n", "", "k", "v"},                                  // empty section name
-        {"[ A ]\nk=v\n", " a ", "k", "v"},                            // names keep their blanks
-        {"[S]\nk=\n", "S", "k", ""},                                  // empty value is not the default
-        {"\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "def"},                  // a byte-order mark hides the first header
+        {"[S]\na=b=c\n", "S", "a", "b=c"},   // value holds "="
+        {"[S]\ra=1\rb=2\r", "S", "b", "2"},  // lone CR ends lines
+        {"[S]\r\na=1\r\n\x1A"
+         "b=2\r\n",
+         "S", "b", "def"},                                           // Ctrl-Z ends the file
+        {"a=0\n[S]\na=1\n", "S", "a", "1"},                          // lines before any header are dropped
+        {"[x\nx]\n [x]\n", "x", "a", "def"},                         // none of these is a header
+        {"[]\nk=v\n", "", "k", "v"},                                 // empty section name
+        {"[ A ]\nk=v\n", " a ", "k", "v"},                           // names keep their blanks
+        {"[S]\nk=\n", "S", "k", ""},                                 // empty value is not the default
+        {"\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "def"},                 // a byte-order mark hides the first header
         {"[Straße]\nK\xC3\x84=1\n", "STRASSE", "k\xC3\xA4", "def"},  // letter case only, not spelling
         {"[Straße]\nK\xC3\x84=1\n", "STRAßE", "k\xC3\xA4", "1"},     // non-ASCII letters ignore case
     };
@@ -79,17 +81,19 @@ TEST(IniRead, IntegersAndBooleans)
     const struct {
         const char* key;
         qint32 expected;
-    } ints[] = {{"hex", 255}, {"hex2", 255}, {"neg", -5}, {"plus", 7}, {"empty", 42}, {"mixed", 42},
-                {"big", 42}, {"max", 2147483647}, {"min", -2147483647 - 1}, {"over", 42},
-                {"hexover", 42}, {"bare", 42}, {"missing", 42}};
+    } ints[] = {{"hex", 255},   {"hex2", 255},       {"neg", -5},
+                {"plus", 7},    {"empty", 42},       {"mixed", 42},
+                {"big", 42},    {"max", 2147483647}, {"min", -2147483647 - 1},
+                {"over", 42},   {"hexover", 42},     {"bare", 42},
+                {"missing", 42}};
     for (const auto& c : ints) EXPECT_EQ(ini->ReadInteger("S", c.key, 42), c.expected) << c.key;
 
     const struct {
         const char* key;
         bool defaultValue;
         bool expected;
-    } bools[] = {{"one", false, true}, {"two", false, true}, {"minus", false, true}, {"zero", true, false},
-                 {"yes", true, true}, {"yes", false, false}, {"true", false, false}, {"missing", true, true}};
+    } bools[] = {{"one", false, true}, {"two", false, true},  {"minus", false, true}, {"zero", true, false},
+                 {"yes", true, true},  {"yes", false, false}, {"true", false, false}, {"missing", true, true}};
     for (const auto& c : bools) EXPECT_EQ(ini->ReadBool("S", c.key, c.defaultValue), c.expected) << c.key;
 }
 
@@ -380,7 +384,6 @@ TEST(IniFile, ReleaseDuringAnErrorWritesNothing)
         TBigIniFile ini(path);
         ini.WriteString("S", "k", "half");
         ini.WriteString("S", "j", "line\nbreak");
-    } catch (const EInOutError&) {
-    }
+    } catch (const EInOutError&) {}
     EXPECT_EQ(ReadBytes(path), "[S]\r\nk=old\r\n\r\n");
 }

@@ -1,5 +1,5 @@
-#include "core/IniFile.h"
 #include "core/Settings.h"
+#include "core/IniFile.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -23,7 +23,7 @@ QString MakeProject(const TTestDir& dir, const QString& name)
     return path;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Settings, NoFileMeansDefaultsAndMaximized)
 {

@@ -29,9 +29,9 @@ TEST(Helpers, ReplaceAllText)
         QByteArray text, search, replacement, expected;
     } cases[] = {
         {"#Name# and #NAME#", "#name#", "X", "X and X"},
-        {"aaa", "aa", "b", "ba"},                        // no overlaps
-        {"abc", "b", "bb", "abbc"},                      // the replacement is not searched again
-        {"abc", "", "x", "abc"},                         // an empty search finds nothing
+        {"aaa", "aa", "b", "ba"},    // no overlaps
+        {"abc", "b", "bb", "abbc"},  // the replacement is not searched again
+        {"abc", "", "x", "abc"},     // an empty search finds nothing
         {"", "a", "x", ""},
         {"KeepCase #t# Here", "#T#", "v", "KeepCase v Here"},
         {"\xC3\x89t\xC3\xA9 #\xC3\x89T\xC3\x89#", "#\xC3\xA9t\xC3\xA9#", "s", "\xC3\x89t\xC3\xA9 s"},  // É/é
@@ -108,7 +108,8 @@ TEST(Helpers, UrlSchemeHostDocument)
         {"docs/page2.html", "page2.html"},
         {"page.html", ""},
     };
-    for (const auto& d : docs) EXPECT_EQ(UrlDocument(QString::fromUtf8(d.address)), QString::fromUtf8(d.document)) << d.address;
+    for (const auto& d : docs)
+        EXPECT_EQ(UrlDocument(QString::fromUtf8(d.address)), QString::fromUtf8(d.document)) << d.address;
 }
 
 TEST(Helpers, FindFiles)
@@ -151,7 +152,8 @@ TEST(Helpers, FindFilesSearchesEachFolderOnce)
     ASSERT_TRUE(QFile::link(dir.File(QStringLiteral("shared")), dir.File(QStringLiteral("site/two"))));
     QStringList list;
     EXPECT_TRUE(FindFiles(dir.File(QStringLiteral("site")), list, QStringLiteral("*.html"), true));
-    EXPECT_EQ(list, (QStringList{dir.File(QStringLiteral("site/a.html")), dir.File(QStringLiteral("site/one/b.html"))}));
+    EXPECT_EQ(list,
+              (QStringList{dir.File(QStringLiteral("site/a.html")), dir.File(QStringLiteral("site/one/b.html"))}));
 }
 
 TEST(Helpers, SystemQuestions)

@@ -1,3 +1,7 @@
 // Compiled with the core library's settings only; the test expects this to fail.
 #include <QWidget>
-int main() { QWidget w; return 0; }
+int main()
+{
+    QWidget w;
+    return 0;
+}

@@ -31,7 +31,7 @@ TStringList ListOf(const QString& file, const char* section)
     return list;
 }
 
-} // namespace
+}  // namespace
 
 class ProjectCommandsTest : public ProjectWindowTest {
 protected:
@@ -62,10 +62,12 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
 {
     WriteBytes(m_project, "[Header]\r\nName=Site\r\n"
                           "[Files]\r\nCount=5\r\n1=index.html\r\n2=img\\logo.png\r\n3=../other/o.css\r\n"
-                          "4=missing.js\r\n5=" + m_sites.File(QStringLiteral("site/about.html")).toUtf8() + "\r\n"
-                          "[Desktop]\r\nCurrent=1\r\nCount=3\r\n1=index.html\r\n2=img\\logo.png\r\n3=about.html\r\n"
-                          "[Log]\r\nCount=1\r\n1=stored line\r\n"
-                          "[Publishing]\r\nSourceRoot=/srv/site\r\n");
+                          "4=missing.js\r\n5=" +
+                              m_sites.File(QStringLiteral("site/about.html")).toUtf8() +
+                              "\r\n"
+                              "[Desktop]\r\nCurrent=1\r\nCount=3\r\n1=index.html\r\n2=img\\logo.png\r\n3=about.html\r\n"
+                              "[Log]\r\nCount=1\r\n1=stored line\r\n"
+                              "[Publishing]\r\nSourceRoot=/srv/site\r\n");
     auto window = MakeProjectWindow();
     window->Host().RequestOpenProject(m_project);
 
@@ -104,9 +106,8 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
     EXPECT_EQ(saved.ReadString("Header", "Name", ""), "Site");
     EXPECT_EQ(saved.ReadString("Publishing", "SourceRoot", ""), "/srv/site");
     // The log as it stood before the save's own line.
-    EXPECT_EQ(ListOf(m_project, "Log"), (TStringList{"stored line", LogLine(m_project + QStringLiteral(
-                                                                                " - Loaded for editing."))
-                                                                            .toUtf8()}));
+    EXPECT_EQ(ListOf(m_project, "Log"),
+              (TStringList{"stored line", LogLine(m_project + QStringLiteral(" - Loaded for editing.")).toUtf8()}));
     EXPECT_EQ(LogTexts(window.get()).last(), LogLine(m_project + QStringLiteral(" - Project saved.")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("[site.Vellumo] - .:Vellumo:."));
     EXPECT_FALSE(window->Host().ProjectModified());
@@ -207,7 +208,8 @@ TEST_F(ProjectCommandsTest, OpeningANonProjectChangesNothing)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     m_prompter->Calls.clear();
     window->Host().RequestOpenProject(fifo);
-    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Error: ") + fifo + QStringLiteral(" is not a regular file.")});
+    EXPECT_EQ(m_prompter->Calls,
+              QStringList{QStringLiteral("Error: ") + fifo + QStringLiteral(" is not a regular file.")});
     EXPECT_EQ(window->Host().ProjectFile(), m_project);
 
     const QString empty = Site("new.Vellumo");
@@ -289,8 +291,9 @@ TEST_F(ProjectCommandsTest, RealOpenDialogGetsTheDefaultSuffix)
         });
     };
     answer();
-    EXPECT_TRUE(prompter.OpenFileName(QStringLiteral("Load project file"), m_sites.Path(),
-                                      QStringLiteral("Vellumo Projects (*.Vellumo)"), QStringLiteral(".Vellumo"))
+    EXPECT_TRUE(prompter
+                    .OpenFileName(QStringLiteral("Load project file"), m_sites.Path(),
+                                  QStringLiteral("Vellumo Projects (*.Vellumo)"), QStringLiteral(".Vellumo"))
                     .isEmpty());
     EXPECT_EQ(suffix, QStringLiteral("Vellumo"));
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
@@ -387,13 +390,13 @@ TEST_F(ProjectCommandsTest, RemoveDuplicatesAndMissingKeepTheRest)
     auto window = MakeProjectWindow();
     Commands->OpenProject(m_project);
     TProjectCommands* commands = Commands;
-    commands->AddFileToProject(QStringLiteral("index.html"));       // relative
-    commands->AddFileToProject(Site("index.html"));                 // the same file, full path
-    commands->AddFileToProject(QStringLiteral("INDEX.HTML"));       // another name where case counts
+    commands->AddFileToProject(QStringLiteral("index.html"));  // relative
+    commands->AddFileToProject(Site("index.html"));            // the same file, full path
+    commands->AddFileToProject(QStringLiteral("INDEX.HTML"));  // another name where case counts
     commands->AddFileToProject(Site("img/logo.png"));
     commands->AddFileToProject(QStringLiteral("img/logo.png"));
     commands->AddFileToProject(QStringLiteral("gone.html"));
-    commands->AddFileToProject(Site("img"));                        // a folder, classified by its name
+    commands->AddFileToProject(Site("img"));  // a folder, classified by its name
     commands->AddFileToProject(m_sites.File(QStringLiteral("other/o.css")));
     window->Host().SetProjectModified(false);
     const int logLines = window->lbReport()->count();
@@ -404,7 +407,8 @@ TEST_F(ProjectCommandsTest, RemoveDuplicatesAndMissingKeepTheRest)
 
     TriggerCommand(window.get(), TCommand::actProjRemoveDuplicates);
     const QString index = "0/index.html=index.html";
-    QStringList expected = {"0/gone.html=gone.html", index, "0/INDEX.HTML=INDEX.HTML", "1/o.css=..\\other\\o.css",
+    QStringList expected = {"0/gone.html=gone.html",    index,
+                            "0/INDEX.HTML=INDEX.HTML",  "1/o.css=..\\other\\o.css",
                             "3/logo.png=img\\logo.png", "6/img=img"};
     if (PathCaseSensitivity() == Qt::CaseInsensitive) expected.removeAt(1);
     EXPECT_EQ(TreeFiles(window.get()), expected);
@@ -442,9 +446,11 @@ TEST_F(ProjectCommandsTest, AddingSkipsListedFilesAndRefusesNamesWithLineBreaks)
               QStringList{QStringLiteral("Message: ") + broken +
                           QStringLiteral("\n\rCannot be added to the project: the file's name holds a line break.")});
     const QStringList log = window->Host().LogLines();
-    EXPECT_TRUE(log.contains(LogLine(Site("index.html") + QStringLiteral(" - Already in the project, not added again."))))
+    EXPECT_TRUE(
+        log.contains(LogLine(Site("index.html") + QStringLiteral(" - Already in the project, not added again."))))
         << log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.contains(LogLine(Site("./new.html") + QStringLiteral(" - Already in the project, not added again."))));
+    EXPECT_TRUE(
+        log.contains(LogLine(Site("./new.html") + QStringLiteral(" - Already in the project, not added again."))));
 
     // Saved, the project file still holds one line per listed file and no other section.
     TriggerCommand(window.get(), TCommand::actProjSave);
@@ -500,14 +506,14 @@ TEST_F(ProjectCommandsTest, DeleteAddAndEdit)
                              "*.ico *.xml *.tip *.cfg *.config *.settings *.ini *.set *.vbscript *.asp *.php);;"
                              "All Files (*)"));
     EXPECT_EQ(m_prompter->Folders.last(), m_sites.File(QStringLiteral("site/")));
-    EXPECT_EQ(TreeFiles(window.get()),
-              (QStringList{"0/about.html=about.html", "0/index.html=index.html", "0/later.html=later.html",
-                           "1/o.css=..\\other\\o.css"}));
+    EXPECT_EQ(TreeFiles(window.get()), (QStringList{"0/about.html=about.html", "0/index.html=index.html",
+                                                    "0/later.html=later.html", "1/o.css=..\\other\\o.css"}));
     const QStringList log = LogTexts(window.get());
-    EXPECT_EQ(log.mid(log.size() - 3),
-              (QStringList{LogLine(Site("about.html") + QStringLiteral(" - Added to project.")),
-                           LogLine(m_sites.File(QStringLiteral("other/o.css")) + QStringLiteral(" - Added to project.")),
-                           LogLine(Site("later.html") + QStringLiteral(" - Added to project."))}));
+    EXPECT_EQ(
+        log.mid(log.size() - 3),
+        (QStringList{LogLine(Site("about.html") + QStringLiteral(" - Added to project.")),
+                     LogLine(m_sites.File(QStringLiteral("other/o.css")) + QStringLiteral(" - Added to project.")),
+                     LogLine(Site("later.html") + QStringLiteral(" - Added to project."))}));
 }
 
 TEST_F(ProjectCommandsTest, DroppedFilesJoinTheOpenProject)
@@ -584,8 +590,8 @@ TEST_F(ProjectCommandsTest, CancelStopsTheSwitchToAnotherProjectAndTheShutDown)
 
     // The open command, the recent-projects menu and New: Cancel on the document's question
     // stops them after the project's question was answered No.
-    const QString documentQuestion = QStringLiteral("Question: ") + Site("index.html") +
-                                     QStringLiteral("\n\rIs modified, save?");
+    const QString documentQuestion =
+        QStringLiteral("Question: ") + Site("index.html") + QStringLiteral("\n\rIs modified, save?");
     m_prompter->Files = {{other}};
     m_prompter->Answers = {TModalResult::No, TModalResult::Cancel};
     TriggerCommand(window.get(), TCommand::actProjOpen);
@@ -725,7 +731,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ProjectCommandsTest, CommandsThatAskOrMayDoNothingSwitchViewsThemselves)
 {

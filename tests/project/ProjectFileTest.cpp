@@ -1,5 +1,5 @@
-#include "project/FileCategory.h"
 #include "project/ProjectFile.h"
+#include "project/FileCategory.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -19,10 +19,10 @@ TEST(ProjectPaths, StoredRelativeToTheProjectFolderAndBack)
         {"/home/ann/site/img/deep/a.png", "img\\deep\\a.png"},
         {"/home/ann/other/page.html", "..\\other\\page.html"},
         {"/srv/www/x.css", "..\\..\\..\\srv\\www\\x.css"},
-        {"/home/ann/site/./img/../b.js", "b.js"},           // cleaned first
-        {"/home/ann/Site/c.html", "..\\Site\\c.html"},       // folders differ in case: not shared
-        {"/home/ann/site", "..\\site"},                     // a file named like the folder itself
-        {"img/rel.png", "img\\rel.png"},                    // a relative path stays relative
+        {"/home/ann/site/./img/../b.js", "b.js"},       // cleaned first
+        {"/home/ann/Site/c.html", "..\\Site\\c.html"},  // folders differ in case: not shared
+        {"/home/ann/site", "..\\site"},                 // a file named like the folder itself
+        {"img/rel.png", "img\\rel.png"},                // a relative path stays relative
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -72,10 +72,9 @@ TEST(ProjectModel, StoredValuesAndBadBooleans)
 {
     TTestDir dir;
     const QString file = dir.File(QStringLiteral("p.Vellumo"));
-    WriteBytes(file,
-               "[Options]\r\nSaveOnPublish=yes\r\nZorvoTag=0\r\nLog=2\r\n"
-               "[Publishing]\r\nSourceRoot=\r\nDestRoot=/out\r\nOverwrite=x\r\nDuplicateDirs=0\r\n"
-               "[Desktop]\r\nCurrent=1\r\nCount=2\r\n1=a.html\r\n2=\r\n");
+    WriteBytes(file, "[Options]\r\nSaveOnPublish=yes\r\nZorvoTag=0\r\nLog=2\r\n"
+                     "[Publishing]\r\nSourceRoot=\r\nDestRoot=/out\r\nOverwrite=x\r\nDuplicateDirs=0\r\n"
+                     "[Desktop]\r\nCurrent=1\r\nCount=2\r\n1=a.html\r\n2=\r\n");
     const TBigIniFile store(file);
     const TProjectOptions options = ReadProjectOptions(store);
     EXPECT_TRUE(options.SaveOnPublish);  // 'yes' is not a number: the default
@@ -99,18 +98,18 @@ TEST(FileClassification, CategoriesAndImages)
         const char* caption;
         int image;
     } cases[] = {
-        {"index.html", 0, "HTML Based", 2},  {"style.CSS", 1, "Style Sheets", 6},
-        {"app.js", 2, "Scripts", 4},         {"logo.png", 3, "Images", 3},
-        {"notes.tip", 4, "Special", 5},      {"site.ini", 5, "Config", 7},
-        {"readme.txt", 6, "Other", 5},       {"page.php", 0, "HTML Based", 2},
-        {"page.htm", 0, "HTML Based", 2},    {"page.h", 0, "HTML Based", 2},  // a leading part of .HTML
-        {"photo.jp", 3, "Images", 3},        {"x.j", 2, "Scripts", 4},
-        {"x.c", 1, "Style Sheets", 6},       {"x.t", 4, "Special", 5},
-        {"x.con", 5, "Config", 7},           {"x.p", 0, "HTML Based", 2},
-        {"tmpl.script", 6, "Other", 5},      {"Makefile", 6, "Other", 5},
-        {"dir.v1/Makefile", 6, "Other", 5},  {"dir.png\\name", 6, "Other", 5},  // the dot is in a folder
-        {"archive.", 0, "HTML Based", 2},    {"x.HTML ", 0, "HTML Based", 2},  // "." and ".HTML " are in " .HTML .HTM"
-        {"A.JPEG", 3, "Images", 3},          {"img/deep/pic.Gif", 3, "Images", 3},
+        {"index.html", 0, "HTML Based", 2}, {"style.CSS", 1, "Style Sheets", 6},
+        {"app.js", 2, "Scripts", 4},        {"logo.png", 3, "Images", 3},
+        {"notes.tip", 4, "Special", 5},     {"site.ini", 5, "Config", 7},
+        {"readme.txt", 6, "Other", 5},      {"page.php", 0, "HTML Based", 2},
+        {"page.htm", 0, "HTML Based", 2},   {"page.h", 0, "HTML Based", 2},  // a leading part of .HTML
+        {"photo.jp", 3, "Images", 3},       {"x.j", 2, "Scripts", 4},
+        {"x.c", 1, "Style Sheets", 6},      {"x.t", 4, "Special", 5},
+        {"x.con", 5, "Config", 7},          {"x.p", 0, "HTML Based", 2},
+        {"tmpl.script", 6, "Other", 5},     {"Makefile", 6, "Other", 5},
+        {"dir.v1/Makefile", 6, "Other", 5}, {"dir.png\\name", 6, "Other", 5},  // the dot is in a folder
+        {"archive.", 0, "HTML Based", 2},   {"x.HTML ", 0, "HTML Based", 2},   // "." and ".HTML " are in " .HTML .HTM"
+        {"A.JPEG", 3, "Images", 3},         {"img/deep/pic.Gif", 3, "Images", 3},
     };
     for (const auto& c : cases) {
         const int category = FileCategory(QString::fromUtf8(c.name));
@@ -126,8 +125,8 @@ TEST(FileClassification, NamedListsForPublishingAndTabs)
         const char* name;
         bool pageOrScript, image, script;
     } cases[] = {
-        {"a.html", true, false, false}, {"a.HT", true, false, false},   {"a.vbsc", true, false, true},
-        {"a.pl", true, false, true},    {"a.css", false, false, false}, {"a.png", false, true, false},
+        {"a.html", true, false, false},  {"a.HT", true, false, false},   {"a.vbsc", true, false, true},
+        {"a.pl", true, false, true},     {"a.css", false, false, false}, {"a.png", false, true, false},
         {"README", false, false, false}, {"a.jp", false, true, false},
     };
     for (const auto& c : cases) {
@@ -147,7 +146,7 @@ TEST(ProjectContent, OnlyProjectLikeFilesPass)
         QByteArray content;
         QString problem;
     } cases[] = {
-        {"", QString()},                                   // a new, empty project
+        {"", QString()},  // a new, empty project
         {" \r\n\t\r\n", QString()},
         {"[Header]\r\nName=Site\r\n", QString()},
         {"junk before\n[Files]\n", QString()},
@@ -155,7 +154,7 @@ TEST(ProjectContent, OnlyProjectLikeFilesPass)
         {QByteArray("\0", 1), binary},
         {"body { color: red; }\n", noSection},
         {"Name=Site\r\n[not a header\r\n", noSection},
-        {"\x1A[Files]\r\n", noSection},                   // Ctrl-Z ends the file before the section
+        {"\x1A[Files]\r\n", noSection},  // Ctrl-Z ends the file before the section
     };
     for (const auto& c : cases) EXPECT_EQ(ProjectContentProblem(c.content), c.problem) << c.content.toStdString();
 

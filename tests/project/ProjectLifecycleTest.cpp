@@ -1,5 +1,5 @@
-#include "core/Platform.h"
 #include "project/ProjectLifecycle.h"
+#include "core/Platform.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -26,17 +26,16 @@ private:
     QString m_folder;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ProjectSave, WritesItsKeysAndLeavesTheRestAlone)
 {
     TTestDir dir;
     const QString file = dir.File(QStringLiteral("site.Vellumo"));
-    WriteBytes(file,
-               "[Header]\r\nName=Demo\r\nModified=old\r\n"
-               "[Files]\r\nCount=3\r\n1=a\r\n2=b\r\n3=c\r\n"
-               "[Log]\r\nCount=1\r\n1=earlier line\r\n"
-               "[ZorvoTags]\r\nCount=1\r\n1=Nav\r\n");
+    WriteBytes(file, "[Header]\r\nName=Demo\r\nModified=old\r\n"
+                     "[Files]\r\nCount=3\r\n1=a\r\n2=b\r\n3=c\r\n"
+                     "[Log]\r\nCount=1\r\n1=earlier line\r\n"
+                     "[ZorvoTags]\r\nCount=1\r\n1=Nav\r\n");
     TProjectSaveData save;
     save.Files = {"index.html", "img\\logo.png"};
     save.Modified = QStringLiteral("3/14/26");
@@ -90,10 +89,10 @@ TEST(ProjectOpen, ReadsOptionsAndSourceRoot)
 TEST(ProjectSave, DesktopEntriesAreRelativeToTheProject)
 {
     const QString project = QStringLiteral("/home/ann/site/site.Vellumo");
-    EXPECT_EQ(DesktopEntries(project, {QStringLiteral("/home/ann/site/index.html"), QString(),
-                                       QStringLiteral("/home/ann/site/js/app.js"),
-                                       QStringLiteral("/home/ann/other/x.css")}),
-              (TStringList{"index.html", "", "js\\app.js", "..\\other\\x.css"}));
+    EXPECT_EQ(
+        DesktopEntries(project, {QStringLiteral("/home/ann/site/index.html"), QString(),
+                                 QStringLiteral("/home/ann/site/js/app.js"), QStringLiteral("/home/ann/other/x.css")}),
+        (TStringList{"index.html", "", "js\\app.js", "..\\other\\x.css"}));
 }
 
 TEST(NewProject, WritesHeaderDescriptionAndFilesInThatOrder)
@@ -169,18 +168,18 @@ TEST(ProjectCleanUp, DuplicatesKeepTheLastEntryOfEachFile)
     const QString project = dir.File(QStringLiteral("site/site.Vellumo"));
     const QString abs = dir.File(QStringLiteral("site/a.html"));
     const QStringList entries = {
-        QStringLiteral("a.html"),                   // 0: same file as 2 and 4
-        QStringLiteral("img\\b.png"),               // 1: same as 3
-        abs,                                        // 2
-        QStringLiteral("img/./b.png"),              // 3
-        QStringLiteral("..\\site\\a.html"),         // 4
-        QStringLiteral("A.HTML"),                   // 5: a file of its own where names keep their case
-        QStringLiteral("c.html"),                   // 6
+        QStringLiteral("a.html"),            // 0: same file as 2 and 4
+        QStringLiteral("img\\b.png"),        // 1: same as 3
+        abs,                                 // 2
+        QStringLiteral("img/./b.png"),       // 3
+        QStringLiteral("..\\site\\a.html"),  // 4
+        QStringLiteral("A.HTML"),            // 5: a file of its own where names keep their case
+        QStringLiteral("c.html"),            // 6
     };
     // Nothing needs to exist. Walking from the last entry: where names ignore case, "A.HTML" is
     // met first and the later "a.html" entries go too.
-    const QList<qsizetype> expected = PathCaseSensitivity() == Qt::CaseSensitive ? QList<qsizetype>{2, 1, 0}
-                                                                                 : QList<qsizetype>{4, 2, 1, 0};
+    const QList<qsizetype> expected =
+        PathCaseSensitivity() == Qt::CaseSensitive ? QList<qsizetype>{2, 1, 0} : QList<qsizetype>{4, 2, 1, 0};
     EXPECT_EQ(DuplicateEntries(project, entries), expected);
 }
 
@@ -203,14 +202,14 @@ TEST(ProjectCleanUp, MissingFilesAndFolders)
     WriteBytes(dir.File(QStringLiteral("site/img/b.png")), "b");
     WriteBytes(dir.File(QStringLiteral("other/c.css")), "c");
     const QStringList entries = {
-        QStringLiteral("a.html"),                          // 0 exists
-        QStringLiteral("gone.html"),                       // 1 missing
-        QStringLiteral("img\\b.png"),                      // 2 exists
-        QStringLiteral("img"),                             // 3 a folder: missing
-        QStringLiteral("..\\other\\c.css"),                // 4 exists
-        dir.File(QStringLiteral("other/gone.css")),        // 5 missing, absolute
-        dir.File(QStringLiteral("site/a.html")),           // 6 exists, absolute
-        QString(),                                         // 7 an empty entry
+        QStringLiteral("a.html"),                    // 0 exists
+        QStringLiteral("gone.html"),                 // 1 missing
+        QStringLiteral("img\\b.png"),                // 2 exists
+        QStringLiteral("img"),                       // 3 a folder: missing
+        QStringLiteral("..\\other\\c.css"),          // 4 exists
+        dir.File(QStringLiteral("other/gone.css")),  // 5 missing, absolute
+        dir.File(QStringLiteral("site/a.html")),     // 6 exists, absolute
+        QString(),                                   // 7 an empty entry
     };
     EXPECT_EQ(MissingEntries(project, entries), (QList<qsizetype>{7, 5, 3, 1}));
 }

@@ -43,10 +43,9 @@ TEST_F(ProjectWindowTest, AddedFilesLandInTheirCategoryWithItsImage)
         int category;
         int image;
     } cases[] = {
-        {"index.html", 0, 2}, {"style.CSS", 1, 6}, {"app.js", 2, 4},      {"logo.png", 3, 3},
-        {"notes.tip", 4, 5},  {"site.ini", 5, 7},  {"readme.txt", 6, 5},  {"page.php", 0, 2},
-        {"page.htm", 0, 2},   {"page.h", 0, 2},    {"photo.jp", 3, 3},    {"tmpl.script", 6, 5},
-        {"noextension", 6, 5}, {"dir.d/file", 6, 5},
+        {"index.html", 0, 2}, {"style.CSS", 1, 6},   {"app.js", 2, 4},      {"logo.png", 3, 3},   {"notes.tip", 4, 5},
+        {"site.ini", 5, 7},   {"readme.txt", 6, 5},  {"page.php", 0, 2},    {"page.htm", 0, 2},   {"page.h", 0, 2},
+        {"photo.jp", 3, 3},   {"tmpl.script", 6, 5}, {"noextension", 6, 5}, {"dir.d/file", 6, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

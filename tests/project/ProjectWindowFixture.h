@@ -3,11 +3,11 @@
 // tabs: every file opens as a fake editor in a new tab of pcMDI, so the project commands can be
 // driven with open documents.
 
-#include "support/MainWindowFixture.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
 #include "project/ProjectTree.h"
 #include "project/WizNewProject.h"
+#include "support/MainWindowFixture.h"
 #include "workbench/DocumentArea.h"
 #include "workbench/DocumentEditor.h"
 
@@ -20,8 +20,7 @@ class TFakeEditor : public QWidget, public TDocumentEditor {
 public:
     TFakeEditor(TTabKind kind, const QString& fileName, QStringList* saves)
         : m_kind(kind), m_fileName(fileName), m_saves(saves)
-    {
-    }
+    {}
     TTabKind Kind() const override { return m_kind; }
     QString FileName() const override { return m_fileName; }
     bool Modified() const override { return IsModified; }
@@ -95,14 +94,11 @@ protected:
                locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(" - ") + text;
     }
 
-    static QString Today()
-    {
-        return QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat);
-    }
+    static QString Today() { return QLocale::system().toString(QDate(2026, 3, 14), QLocale::ShortFormat); }
 
     static void TriggerCommand(TfrmMain* window, TCommand command) { window->Action(command)->trigger(); }
 
     TProjectCommands* Commands = nullptr;  // the installed project feature
-    QStringList Opened;  // the paths handed to the file opener
-    QStringList Saves;   // "Saved: " and the name each document was saved under
+    QStringList Opened;                    // the paths handed to the file opener
+    QStringList Saves;                     // "Saved: " and the name each document was saved under
 };

@@ -24,7 +24,7 @@ QStringList LabelTexts(QWidget* page)
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 class WizNewProjectTest : public ProjectWindowTest {
 protected:
@@ -49,24 +49,31 @@ TEST_F(WizNewProjectTest, PagesTextsAndFields)
         EXPECT_EQ(pages->widget(i)->objectName(), QLatin1String(names[i]));
         EXPECT_EQ(LabelTexts(pages->widget(i)).value(0), QLatin1String(headings[i]));
     }
-    EXPECT_TRUE(LabelTexts(pages->widget(0)).contains(QStringLiteral(
-        "This wizard will quickly create a project to work with using Tessarin.\r\n\r\n"
-        "It collects the information to get the file running quickly, other information can be filled in via the "
-        "main project interface.\r\n\r\n"
-        "To move from page to page use the \"Back\" and \"Next\" buttons, at the end there will be a \"Finish\" "
-        "button.  You can cancel at any time using the \"Cancel\" button.\r\n\r\n"
-        "To start with please enter a filename in the box below, or use the Button to use a \"Save Dialog\".")));
+    EXPECT_TRUE(
+        LabelTexts(pages->widget(0))
+            .contains(QStringLiteral("This wizard will quickly create a project to work with using Tessarin.\r\n\r\n"
+                                     "It collects the information to get the file running quickly, other information "
+                                     "can be filled in via the "
+                                     "main project interface.\r\n\r\n"
+                                     "To move from page to page use the \"Back\" and \"Next\" buttons, at the end "
+                                     "there will be a \"Finish\" "
+                                     "button.  You can cancel at any time using the \"Cancel\" button.\r\n\r\n"
+                                     "To start with please enter a filename in the box below, or use the Button to use "
+                                     "a \"Save Dialog\".")));
     EXPECT_TRUE(LabelTexts(pages->widget(0)).contains(QStringLiteral("Project Filename : ")));
-    EXPECT_TRUE(LabelTexts(pages->widget(1)).contains(QStringLiteral(
-        "Now we just need to collect some project details for information's sake.  Other informational fields are "
-        "available in the chief project settings dialog on the main interface.")));
-    EXPECT_TRUE(LabelTexts(pages->widget(2)).contains(QStringLiteral(
-        "You can add some pre-created files here to your project.  They will be sorted on the project tree upon "
-        "load of your new project.")));
-    EXPECT_TRUE(LabelTexts(pages->widget(3)).contains(QStringLiteral(
-        "You have now completed the New Project Wizard.\r\n\r\n"
-        "To Continue merely press the \"Finish\" Button and your file will be created with the settings you have "
-        "provided and then opened in the editor window.")));
+    EXPECT_TRUE(LabelTexts(pages->widget(1))
+                    .contains(QStringLiteral("Now we just need to collect some project details for information's sake. "
+                                             " Other informational fields are "
+                                             "available in the chief project settings dialog on the main interface.")));
+    EXPECT_TRUE(LabelTexts(pages->widget(2))
+                    .contains(QStringLiteral("You can add some pre-created files here to your project.  They will be "
+                                             "sorted on the project tree upon "
+                                             "load of your new project.")));
+    EXPECT_TRUE(LabelTexts(pages->widget(3))
+                    .contains(QStringLiteral("You have now completed the New Project Wizard.\r\n\r\n"
+                                             "To Continue merely press the \"Finish\" Button and your file will be "
+                                             "created with the settings you have "
+                                             "provided and then opened in the editor window.")));
 
     EXPECT_EQ(wizard->feFilename()->placeholderText(),
               QStringLiteral("Enter project filename here, or use button to the right to select filename..."));
@@ -77,8 +84,8 @@ TEST_F(WizNewProjectTest, PagesTextsAndFields)
         QString hint;
         const char* label;
     } fields[] = {
-        {wizard->txtProject_Name(), "txtProject_Name", QStringLiteral("Enter a descriptive name for your project here..."),
-         "Project Name : "},
+        {wizard->txtProject_Name(), "txtProject_Name",
+         QStringLiteral("Enter a descriptive name for your project here..."), "Project Name : "},
         {wizard->txtProject_Author(), "txtProject_Author", authorHint, "Project Creator : "},
         {wizard->txtProject_Email(), "txtProject_Email", authorHint, "Project E-Mail : "},
         {wizard->txtProject_TagLine(), "txtProject_TagLine", authorHint, "Project Tag-Line : "},
@@ -225,10 +232,14 @@ TEST_F(WizNewProjectTest, NewProjectCommandWritesTheFileAndOpensIt)
     const QLocale locale = QLocale::system();
     const QByteArray created = locale.toString(QDate(2025, 1, 2), QLocale::ShortFormat).toUtf8();
     const QByteArray full = dir.File(QStringLiteral("a.html")).toUtf8();
-    EXPECT_EQ(ReadBytes(file), QByteArray("[Header]\r\nName=My Site\r\nAuthor=Ann\r\nEMail=ann@example.org\r\nTagLine=Pages\r\n"
-                               "Created=" + created + "\r\nModified=" + Today().toUtf8() + "\r\n\r\n"
-                               "[Description]\r\nCount=1\r\n1=Enter a brief  description of your project here...\r\n\r\n"
-                               "[Files]\r\nCount=2\r\n1=" + full + "\r\n2=" + full + "\r\n\r\n"));
+    EXPECT_EQ(ReadBytes(file),
+              QByteArray("[Header]\r\nName=My Site\r\nAuthor=Ann\r\nEMail=ann@example.org\r\nTagLine=Pages\r\n"
+                         "Created=" +
+                         created + "\r\nModified=" + Today().toUtf8() +
+                         "\r\n\r\n"
+                         "[Description]\r\nCount=1\r\n1=Enter a brief  description of your project here...\r\n\r\n"
+                         "[Files]\r\nCount=2\r\n1=" +
+                         full + "\r\n2=" + full + "\r\n\r\n"));
     EXPECT_EQ(window->Host().ProjectFile(), file);
     EXPECT_EQ(TreeFiles(window.get()), (QStringList{"0/a.html=a.html", "0/a.html=a.html"}));
     EXPECT_FALSE(window->Host().ProjectModified());

@@ -7,9 +7,9 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
-#include <QDirIterator>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
@@ -36,7 +36,8 @@ struct TCommandSite {
         WriteBytes(site + QStringLiteral("index.html"), "<h1>#PROJNAME#</h1>\n#GREETING#");
         WriteBytes(site + QStringLiteral("logo.png"), "png");
         WriteBytes(project, "[Header]\r\nName=Demo\r\n[Files]\r\nCount=2\r\n1=index.html\r\n2=logo.png\r\n"
-                            "[Publishing]\r\nDestRoot=" + PathBytes(out) + "\r\n");
+                            "[Publishing]\r\nDestRoot=" +
+                                PathBytes(out) + "\r\n");
         WriteBytes(data + QStringLiteral("Vellumo/Vellumo.cfg"),
                    "[GlobalZorvoTags]\r\nCount=1\r\n1=Greeting\r\n[Greeting_GlobalDefine]\r\nCount=1\r\n1=Hello\r\n");
     }
@@ -63,7 +64,7 @@ struct TCommandSite {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(HeadlessCommands, PublishPrintsTheLogAndStoresOnlyTheStatistics)
 {
@@ -99,18 +100,19 @@ TEST(HeadlessCommands, ExitStatuses)
         QStringList arguments;
         int status;
     } cases[] = {
-        {{QStringLiteral("--publish")}, 2},                                         // no project given
+        {{QStringLiteral("--publish")}, 2},  // no project given
         {{QStringLiteral("--publish"), s.dir.File(QStringLiteral("none.Vellumo"))}, 2},
         {{QStringLiteral("--publish"), s.project, QStringLiteral("--dest"), QString()}, 2},
         {{QStringLiteral("--publish"), s.project, QStringLiteral("--bogus")}, 2},
         {{QStringLiteral("--publish"), s.project, QStringLiteral("stray")}, 2},
         {{QStringLiteral("--expand"), s.site + QStringLiteral("index.html")}, 2},  // no --project
-        {{QStringLiteral("--expand"), s.dir.File(QStringLiteral("none.html")), QStringLiteral("--project"), s.project}, 2},
+        {{QStringLiteral("--expand"), s.dir.File(QStringLiteral("none.html")), QStringLiteral("--project"), s.project},
+         2},
         {{QStringLiteral("--version")}, 0},
         {{QStringLiteral("--help")}, 0},
-        {{QStringLiteral("--frobnicate")}, 2},                                      // unknown option
+        {{QStringLiteral("--frobnicate")}, 2},  // unknown option
         {{QStringLiteral("-x"), s.project}, 2},
-        {{QStringLiteral("--dest"), s.out}, 2},                                     // no command
+        {{QStringLiteral("--dest"), s.out}, 2},  // no command
     };
     for (const auto& c : cases) {
         const TResult r = s.Run(c.arguments);
@@ -138,8 +140,11 @@ TEST(HeadlessCommands, StartDecision)
     } cases[] = {
         {{}, window, {}},
         {{QStringLiteral("site.Vellumo")}, window, {QStringLiteral("site.Vellumo")}},
-        {{QStringLiteral("site.Vellumo"), QStringLiteral("-v")}, window, {QStringLiteral("site.Vellumo"), QStringLiteral("-v")}},
-        {{QStringLiteral("page.html"), QStringLiteral("--publish"), QStringLiteral("x")}, window,
+        {{QStringLiteral("site.Vellumo"), QStringLiteral("-v")},
+         window,
+         {QStringLiteral("site.Vellumo"), QStringLiteral("-v")}},
+        {{QStringLiteral("page.html"), QStringLiteral("--publish"), QStringLiteral("x")},
+         window,
          {QStringLiteral("page.html"), QStringLiteral("--publish"), QStringLiteral("x")}},
         {{QStringLiteral("--"), QStringLiteral("-odd.html")}, window, {QStringLiteral("-odd.html")}},
         {{QStringLiteral("-v")}, headless, {}},
@@ -149,7 +154,7 @@ TEST(HeadlessCommands, StartDecision)
         {{QStringLiteral("--dest"), QStringLiteral("out")}, headless, {}},
         {{QStringLiteral("--frobnicate")}, headless, {}},  // reported there, with the usage
         {{QStringLiteral("--frobnicate"), QStringLiteral("site.Vellumo")}, headless, {}},
-        {{QStringLiteral("--publish")}, headless, {}},     // a missing value too
+        {{QStringLiteral("--publish")}, headless, {}},  // a missing value too
     };
     for (const auto& c : cases) {
         const TStartDecision d = DecideStart(c.arguments);
@@ -232,8 +237,8 @@ TEST(HeadlessCommands, ExpandPrintsThePreviewText)
 {
     TCommandSite s;
     WriteBytes(s.site + QStringLiteral("page.html"), "a #projname#\nb ## #GREETING#\rc");
-    const TResult r = s.Run({QStringLiteral("--expand"), s.site + QStringLiteral("page.html"),
-                             QStringLiteral("--project"), s.project});
+    const TResult r = s.Run(
+        {QStringLiteral("--expand"), s.site + QStringLiteral("page.html"), QStringLiteral("--project"), s.project});
     ASSERT_EQ(r.status, 0) << r.err.constData();
     EXPECT_EQ(r.out, "a Demo\r\nb # Hello\r\n\r\nc\r\n");
     EXPECT_EQ(ReadBytes(s.project).count("PublishedCount"), 0);  // read only
@@ -248,9 +253,9 @@ TEST(HeadlessCommands, ExpandStopsAtTheExpansionLimit)
     WriteBytes(tagged, DoublingTagSections(40));
     WriteBytes(s.site + QStringLiteral("page.html"), "#T1#\n");
     // A bounded address space: an expansion without a limit fails fast here instead of filling memory.
-    const TResult r = s.Run({QStringLiteral("--expand"), s.site + QStringLiteral("page.html"),
-                             QStringLiteral("--project"), tagged},
-                            [] { CapAddressSpace(); });
+    const TResult r =
+        s.Run({QStringLiteral("--expand"), s.site + QStringLiteral("page.html"), QStringLiteral("--project"), tagged},
+              [] { CapAddressSpace(); });
     EXPECT_EQ(r.status, 1) << r.err.constData();
     EXPECT_FALSE(r.err.isEmpty());
     EXPECT_TRUE(r.out.isEmpty()) << r.out.size() << " bytes printed";
@@ -268,12 +273,14 @@ TEST(HeadlessCommands, DemoSitePublishesCompletely)
     }
     WriteBytes(s.data + QStringLiteral("Vellumo/Vellumo.cfg"), ReadBytes(demo + QStringLiteral("global-tags.cfg")));
     const QString site = s.dir.Path() + QStringLiteral("demo-site/");
-    const TResult r = s.Run({QStringLiteral("--publish"), demo + QStringLiteral("demo.Vellumo"), QStringLiteral("--dest"), site});
+    const TResult r =
+        s.Run({QStringLiteral("--publish"), demo + QStringLiteral("demo.Vellumo"), QStringLiteral("--dest"), site});
     ASSERT_EQ(r.status, 0) << r.err.constData();
     EXPECT_TRUE(r.out.contains("14 - Files Processed"));
     const QRegularExpression token(QStringLiteral("#[A-Za-z0-9_]+#"));
     int pages = 0;
-    for (const char* name : {"index.html", "about.html", "menu.html", "gallery.html", "news.html", "contact.html", "js/site.js"}) {
+    for (const char* name :
+         {"index.html", "about.html", "menu.html", "gallery.html", "news.html", "contact.html", "js/site.js"}) {
         const QString text = QString::fromUtf8(ReadBytes(site + QLatin1String(name)));
         EXPECT_FALSE(text.isEmpty()) << name;
         EXPECT_FALSE(token.match(text).hasMatch()) << name << ": " << token.match(text).captured().toStdString();

@@ -1,7 +1,7 @@
+#include "publish/PublishEngine.h"
 #include "core/IniFile.h"
 #include "core/SysHelpers.h"
 #include "project/ProjectFile.h"
-#include "publish/PublishEngine.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -16,10 +16,10 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,7 +125,7 @@ QStringList Leftovers(const QString& folder)
     return found;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PublishRun, PublishesPagesScriptsAndCopies)
 {
@@ -184,8 +184,7 @@ TEST(PublishRun, OptionsAndSkippedEntries)
 {
     {  // Overwrite off: a second run skips every file the first one wrote.
         TSite s;
-        s.WriteProject({"index.html", "missing.html", "", "css/style.css"},
-                       "[Publishing]\r\nOverwrite=0\r\n");
+        s.WriteProject({"index.html", "missing.html", "", "css/style.css"}, "[Publishing]\r\nOverwrite=0\r\n");
         s.Run(s.site, s.out);
         EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("index.html - Created in Output"),
                                               s.out + QStringLiteral("css/style.css - Created in Output")}));
@@ -207,9 +206,10 @@ TEST(PublishRun, OptionsAndSkippedEntries)
         s.WriteProject({"js/app.js", "img/logo.png", "index.html"}, "[Publishing]\r\nDuplicateDirs=0\r\n");
         QDir().mkpath(s.out);
         const TPublishOutcome outcome = s.Run(s.site, s.out);
-        EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("js/app.js - Not Created in Output due to error"),
-                                              s.out + QStringLiteral("img/logo.png - Not copied to Output due to error"),
-                                              s.out + QStringLiteral("index.html - Created in Output")}));
+        EXPECT_EQ(s.FileLines(),
+                  (QStringList{s.out + QStringLiteral("js/app.js - Not Created in Output due to error"),
+                               s.out + QStringLiteral("img/logo.png - Not copied to Output due to error"),
+                               s.out + QStringLiteral("index.html - Created in Output")}));
         EXPECT_EQ(outcome.ErrorLines, 2);
         EXPECT_EQ(s.fileErrors.size(), 2);
     }
@@ -292,9 +292,10 @@ TEST(PublishRun, FilesOutsideTheSourceRootAreSkipped)
     WriteBytes(s.dir.File(QStringLiteral("sibling/b.html")), "sibling");
     s.WriteProject({PathBytes(stray + QStringLiteral("a.html")), "..\\sibling\\b.html", "index.html"});
     s.Run(s.site, s.out);
-    EXPECT_EQ(s.FileLines(), (QStringList{stray + QStringLiteral("a.html") + QLatin1String(T::OutsideSourceRoot),
-                                          s.dir.File(QStringLiteral("sibling/b.html")) + QLatin1String(T::OutsideSourceRoot),
-                                          s.out + QStringLiteral("index.html - Created in Output")}));
+    EXPECT_EQ(s.FileLines(),
+              (QStringList{stray + QStringLiteral("a.html") + QLatin1String(T::OutsideSourceRoot),
+                           s.dir.File(QStringLiteral("sibling/b.html")) + QLatin1String(T::OutsideSourceRoot),
+                           s.out + QStringLiteral("index.html - Created in Output")}));
     EXPECT_EQ(Snapshot(s.out).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(s.dir.Path() + QStringLiteral("old") + s.out));
 }
@@ -315,7 +316,8 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         const TPublishOutcome outcome = s.Run(s.site, s.site);
         EXPECT_EQ(outcome.Result, TPublishResult::Completed);
         EXPECT_EQ(s.FileLines().size(), 5);
-        for (const QString& line : s.FileLines()) EXPECT_TRUE(line.endsWith(QLatin1String(T::DestinationIsSource))) << line.toStdString();
+        for (const QString& line : s.FileLines())
+            EXPECT_TRUE(line.endsWith(QLatin1String(T::DestinationIsSource))) << line.toStdString();
         EXPECT_EQ(sourceFiles(s), before);
     }
     {
@@ -340,8 +342,10 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         ASSERT_TRUE(QFile::link(s.site + QStringLiteral("img"), s.out + QStringLiteral("img")));
         const auto before = sourceFiles(s);
         s.Run(s.site, s.out);
-        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("index.html") + QLatin1String(T::DestinationIsSource)));
-        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("img/logo.png") + QLatin1String(T::DestinationIsSource)));
+        EXPECT_TRUE(
+            s.FileLines().contains(s.out + QStringLiteral("index.html") + QLatin1String(T::DestinationIsSource)));
+        EXPECT_TRUE(
+            s.FileLines().contains(s.out + QStringLiteral("img/logo.png") + QLatin1String(T::DestinationIsSource)));
         EXPECT_EQ(sourceFiles(s), before);
     }
     {
@@ -355,9 +359,12 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         ASSERT_TRUE(QFile::link(s.site + QStringLiteral("img"), s.out + QStringLiteral("css")));
         const auto before = sourceFiles(s);
         s.Run(s.site, s.out);
-        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("js/app.js") + QLatin1String(T::OutsideDestinationRoot)));
-        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("js/lib/deep.js") + QLatin1String(T::OutsideDestinationRoot)));
-        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("css/style.css") + QLatin1String(T::OutsideDestinationRoot)));
+        EXPECT_TRUE(
+            s.FileLines().contains(s.out + QStringLiteral("js/app.js") + QLatin1String(T::OutsideDestinationRoot)));
+        EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("js/lib/deep.js") +
+                                           QLatin1String(T::OutsideDestinationRoot)));
+        EXPECT_TRUE(
+            s.FileLines().contains(s.out + QStringLiteral("css/style.css") + QLatin1String(T::OutsideDestinationRoot)));
         EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("index.html - Created in Output")));
         EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         EXPECT_EQ(sourceFiles(s), before);
@@ -366,7 +373,8 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         TSite s;  // a second name (hard link) of a source file in the destination is replaced, not written through
         QDir().mkpath(s.out + QStringLiteral("img"));
         ASSERT_EQ(::link(QFile::encodeName(s.site + QStringLiteral("img/logo.png")).constData(),
-                         QFile::encodeName(s.out + QStringLiteral("img/logo.png")).constData()), 0);
+                         QFile::encodeName(s.out + QStringLiteral("img/logo.png")).constData()),
+                  0);
         const auto before = sourceFiles(s);
         s.Run(s.site, s.out);
         EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("img/logo.png - Copied to Output")));
@@ -413,11 +421,11 @@ TEST(PublishRun, UnreadablePageStopsTheRun)
         s.WriteProject({"index.html", "broken.html", "Upper.HTM"});
         const auto check = [&] {
             const TPublishOutcome outcome = s.Run(s.site, s.out);
-            return outcome.Result == TPublishResult::StoppedOnReadError
-                   && outcome.Message.startsWith(page + QStringLiteral("\n\r"))
-                   && outcome.Message.size() > page.size() + 2
-                   && s.log.last() == s.out + QStringLiteral("index.html - Created in Output")
-                   && !QFileInfo::exists(s.out + QStringLiteral("Upper.HTM")) && s.Statistics().PublishedCount == 0;
+            return outcome.Result == TPublishResult::StoppedOnReadError &&
+                   outcome.Message.startsWith(page + QStringLiteral("\n\r")) &&
+                   outcome.Message.size() > page.size() + 2 &&
+                   s.log.last() == s.out + QStringLiteral("index.html - Created in Output") &&
+                   !QFileInfo::exists(s.out + QStringLiteral("Upper.HTM")) && s.Statistics().PublishedCount == 0;
         };
         EXPECT_TRUE(noPermission ? AsUnprivileged(s.dir.Path(), check) : check());
     }
@@ -489,8 +497,8 @@ TEST(PublishRun, RunawayExpansionIsAnErrorLineOfItsPage)
         const QStringList expected = {s.out + QStringLiteral("bomb.html - Not Created in Output due to error"),
                                       s.out + QStringLiteral("index.html - Created in Output")};
         return outcome.Result == TPublishResult::Completed && outcome.ErrorLines == 1  // the headless run exits with 1
-               && s.FileLines() == expected && !QFileInfo::exists(s.out + QStringLiteral("bomb.html"))
-               && Leftovers(s.out).isEmpty();
+               && s.FileLines() == expected && !QFileInfo::exists(s.out + QStringLiteral("bomb.html")) &&
+               Leftovers(s.out).isEmpty();
     }));
 }
 
@@ -545,7 +553,8 @@ TEST(PublishRun, FolderSwappedForALinkMidRun)
     s.WriteProject({"sub/a.html", "sub/b.html", "sub/c.png"});
     TPublishCallbacks callbacks = s.Callbacks();
     callbacks.ProcessEvents = [&] {
-        if (QFileInfo::exists(s.out + QStringLiteral("sub/a.html")) && !QFileInfo(s.out + QStringLiteral("sub")).isSymLink()) {
+        if (QFileInfo::exists(s.out + QStringLiteral("sub/a.html")) &&
+            !QFileInfo(s.out + QStringLiteral("sub")).isSymLink()) {
             QDir().rename(s.out + QStringLiteral("sub"), s.out + QStringLiteral("moved"));
             QFile::link(elsewhere, s.out + QStringLiteral("sub"));
         }
@@ -593,8 +602,10 @@ TEST(PublishRun, RefusesRootsBeforeStarting)
          QString::fromLatin1(T::SourceInsideDestination)},
         {"destination longer than a path", s.site, s.out + QString(5000, QLatin1Char('d')),
          QString::fromLatin1(T::RootTooLong)},
-        {"destination of 50 MB", s.site, QString(50 * 1024 * 1024, QLatin1Char('d')), QString::fromLatin1(T::RootTooLong)},
-        {"source longer than a path", QString(PATH_MAX + 1, QLatin1Char('s')), s.out, QString::fromLatin1(T::RootTooLong)},
+        {"destination of 50 MB", s.site, QString(50 * 1024 * 1024, QLatin1Char('d')),
+         QString::fromLatin1(T::RootTooLong)},
+        {"source longer than a path", QString(PATH_MAX + 1, QLatin1Char('s')), s.out,
+         QString::fromLatin1(T::RootTooLong)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -650,7 +661,8 @@ TEST(PublishRun, RepublishingReadOnlySourcesLongNamesAndLeftovers)
         EXPECT_EQ(outcome.ErrorLines, 0);
         EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("img/logo.png - Copied to Output"),
                                               s.out + longName + QStringLiteral(" - Created in Output")}));
-        EXPECT_EQ(ReadBytes(s.out + QStringLiteral("img/logo.png")), ReadBytes(s.site + QStringLiteral("img/logo.png")));
+        EXPECT_EQ(ReadBytes(s.out + QStringLiteral("img/logo.png")),
+                  ReadBytes(s.site + QStringLiteral("img/logo.png")));
         EXPECT_EQ(QFileInfo(s.out + QStringLiteral("img/logo.png")).permissions() & 0x7077,
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     }

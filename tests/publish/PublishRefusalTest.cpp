@@ -26,7 +26,8 @@ TEST(HeadlessPublish, RefusedRootsExitWithTwo)
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VELLUMO_EXE), {QStringLiteral("--publish"), project, QStringLiteral("--dest"), dest});
+        process.start(QStringLiteral(VELLUMO_EXE),
+                      {QStringLiteral("--publish"), project, QStringLiteral("--dest"), dest});
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 2) << process.readAllStandardError().constData();

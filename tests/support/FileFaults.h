@@ -72,8 +72,7 @@ inline void DropFileOverrideForChild()
 // starts. Files written before Fill() stay readable. Everything is undone when it is released.
 class TFullDisk {
 public:
-    explicit TFullDisk(const QString& folder)
-        : m_folder(QDir::cleanPath(folder))
+    explicit TFullDisk(const QString& folder) : m_folder(QDir::cleanPath(folder))
     {
         QDir().mkpath(m_folder);
         m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", 0, "size=16k") == 0;

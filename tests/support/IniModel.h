@@ -138,9 +138,30 @@ public:
 // at the first difference. Counts stay small so the model's plain loops stay quick.
 inline bool RunIniOps(const uint8_t* data, size_t size, std::string* why)
 {
-    static const QByteArray sections[] = {"S", "s", "Files", "FILES", "\xC3\x9C" "ber", "\xC3\xBC" "BER", ""};
-    static const QByteArray keys[] = {"Count", "count", "1", "2", "3", "01", "+1", "Name", "NAME", "a=b", "a",
-                                      "\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", "x", ""};
+    static const QByteArray sections[] = {"S",
+                                          "s",
+                                          "Files",
+                                          "FILES",
+                                          "\xC3\x9C"
+                                          "ber",
+                                          "\xC3\xBC"
+                                          "BER",
+                                          ""};
+    static const QByteArray keys[] = {"Count",
+                                      "count",
+                                      "1",
+                                      "2",
+                                      "3",
+                                      "01",
+                                      "+1",
+                                      "Name",
+                                      "NAME",
+                                      "a=b",
+                                      "a",
+                                      "\xC3\x89t\xC3\xA9",
+                                      "\xC3\xA9T\xC3\x89",
+                                      "x",
+                                      ""};
     static const QByteArray values[] = {"", "1", "2", "3", "0x2", "-1", "v", "V", "a=b", "\xFF", "12", "99999999999"};
     size_t at = 0;
     const auto next = [&]() -> unsigned { return at < size ? data[at++] : 0u; };
@@ -222,4 +243,4 @@ inline bool RunIniOps(const uint8_t* data, size_t size, std::string* why)
     return true;
 }
 
-} // namespace inimodel
+}  // namespace inimodel

@@ -48,7 +48,8 @@ QString TScriptedPrompter::SaveFileName(const QString& caption, const QString& f
                                         const QString& defaultSuffix, TOverwrite overwrite)
 {
     Calls.append((overwrite == TOverwrite::Confirm ? QStringLiteral("Save: ")
-                                                   : QStringLiteral("Save, no overwrite question: ")) + caption);
+                                                   : QStringLiteral("Save, no overwrite question: ")) +
+                 caption);
     Folders.append(fileName);
     Filters.append(filter);
     Suffixes.append(defaultSuffix);

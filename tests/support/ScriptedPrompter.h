@@ -10,13 +10,13 @@
 
 class TScriptedPrompter : public TPrompter {
 public:
-    QList<TModalResult> Answers;   // for AskQuestion, first first
-    QStringList Inputs;            // for InputQuery
-    QList<QStringList> Files;      // for OpenFileNames, SaveFileName and FolderName
-    QStringList Calls;             // what was asked, in order
-    QStringList Filters;           // the filter of each file dialog, in order
-    QStringList Suffixes;          // the default suffix of each open and save dialog, in order
-    QStringList Folders;           // the start folder (or name) of each file and folder dialog, in order
+    QList<TModalResult> Answers;  // for AskQuestion, first first
+    QStringList Inputs;           // for InputQuery
+    QList<QStringList> Files;     // for OpenFileNames, SaveFileName and FolderName
+    QStringList Calls;            // what was asked, in order
+    QStringList Filters;          // the filter of each file dialog, in order
+    QStringList Suffixes;         // the default suffix of each open and save dialog, in order
+    QStringList Folders;          // the start folder (or name) of each file and folder dialog, in order
 
     TModalResult AskQuestion(const QString& question) override;
     // Recorded as "Question: ..." too; answered from the same queue, No when it is empty.

@@ -39,8 +39,7 @@ QByteArray ReadBytes(const QString& path)
     return f.readAll();
 }
 
-TScopedEnv::TScopedEnv(const char* name, const QString& value)
-    : m_name(name)
+TScopedEnv::TScopedEnv(const char* name, const QString& value) : m_name(name)
 {
     if (qEnvironmentVariableIsSet(name)) m_old = qgetenv(name);
     qputenv(name, value.toLocal8Bit());

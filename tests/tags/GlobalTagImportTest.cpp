@@ -1,6 +1,6 @@
+#include "tags/GlobalTagImport.h"
 #include "core/IniFile.h"
 #include "support/TestSupport.h"
-#include "tags/GlobalTagImport.h"
 
 #include <gtest/gtest.h>
 

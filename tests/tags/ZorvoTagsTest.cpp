@@ -1,7 +1,7 @@
+#include "tags/ZorvoTags.h"
 #include "project/ProjectFile.h"
 #include "support/FileFaults.h"
 #include "support/TestSupport.h"
-#include "tags/ZorvoTags.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,7 +15,6 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -40,12 +39,11 @@ const QByteArray ProjectText =
     "[UsesGlobal_Define]\r\nCount=1\r\n1=g=#GLOBALONE#\r\n"
     "[PROJAUTHOR_Define]\r\nCount=1\r\n1=never used\r\n";
 
-const QByteArray SettingsText =
-    "[GlobalZorvoTags]\r\nCount=4\r\n1=GlobalOne\r\n2=Shared\r\n3=Deep\r\n4=UsesFooter\r\n"
-    "[GlobalOne_GlobalDefine]\r\nCount=2\r\n1=g1\r\n2=g2\r\n"
-    "[Shared_GlobalDefine]\r\nCount=1\r\n1=from settings\r\n"
-    "[Deep_GlobalDefine]\r\nCount=1\r\n1=<#USESNAME#>\r\n"
-    "[UsesFooter_GlobalDefine]\r\nCount=1\r\n1=f=#FOOTER#\r\n";
+const QByteArray SettingsText = "[GlobalZorvoTags]\r\nCount=4\r\n1=GlobalOne\r\n2=Shared\r\n3=Deep\r\n4=UsesFooter\r\n"
+                                "[GlobalOne_GlobalDefine]\r\nCount=2\r\n1=g1\r\n2=g2\r\n"
+                                "[Shared_GlobalDefine]\r\nCount=1\r\n1=from settings\r\n"
+                                "[Deep_GlobalDefine]\r\nCount=1\r\n1=<#USESNAME#>\r\n"
+                                "[UsesFooter_GlobalDefine]\r\nCount=1\r\n1=f=#FOOTER#\r\n";
 
 struct TFiles {
     TTestDir dir;
@@ -106,7 +104,7 @@ QByteArray ProjectWithTags(const QList<QPair<QByteArray, QByteArray>>& tags)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ZorvoTags, ExpansionOrderAndValues)
 {
@@ -127,22 +125,22 @@ TEST(ZorvoTags, ExpansionOrderAndValues)
          "d9 t9 bob 7"},
         {"<p>#PROJDESC#</p>", 1, "<p>First line|Second line|</p>"},
         {"before #FOOTER# after", 1, "before (c) Ann| after"},  // a one-line value splits the line
-        {"a#EMPTY#b#UNDEFINED#c", 1, "abc"},                     // empty or missing text removes it
+        {"a#EMPTY#b#UNDEFINED#c", 1, "abc"},                    // empty or missing text removes it
         {"#NOSUCHTAG# stays", 3, "#NOSUCHTAG# stays"},
-        {"#SHARED#", 1, "from project|"},                        // project tag wins over global
-        {"#PROJAUTHOR#", 1, "Ann"},                              // built-in wins over project tag
-        {"#USESNAME#", 1, "name=#projname#|"},                   // built-ins already done: next time
+        {"#SHARED#", 1, "from project|"},       // project tag wins over global
+        {"#PROJAUTHOR#", 1, "Ann"},             // built-in wins over project tag
+        {"#USESNAME#", 1, "name=#projname#|"},  // built-ins already done: next time
         {"#USESNAME#", 2, "name=Demo Site|"},
-        {"#USESGLOBAL#", 1, "g=g1|g2||"},                        // globals come later: same application
+        {"#USESGLOBAL#", 1, "g=g1|g2||"},  // globals come later: same application
         {"#USESFOOTER#", 1, "f=#FOOTER#|"},
         {"#USESFOOTER#", 2, "f=(c) Ann||"},
         {"#DEEP#", 1, "<#USESNAME#>|"},
-        {"#DEEP#", 3, "<name=Demo Site|>|"},                    // three levels resolve in three passes
-        {"##x = 1", 1, "#x = 1"},                                // a script line with two hash signs
+        {"#DEEP#", 3, "<name=Demo Site|>|"},  // three levels resolve in three passes
+        {"##x = 1", 1, "#x = 1"},             // a script line with two hash signs
         {"### #### #####", 1, "## ## ###"},
         {"## ### #### ##### ###### ####### ########", 3, "# # # # # # #"},
-        {"a\rb\r\nc\nd", 1, "a|b|c|d"},                          // every kind of line end splits
-        {"|", 1, "|"},                                           // two empty lines stay two lines
+        {"a\rb\r\nc\nd", 1, "a|b|c|d"},  // every kind of line end splits
+        {"|", 1, "|"},                   // two empty lines stay two lines
     };
     for (const auto& c : cases) {
         const TStringList in = c.in.split('|');
@@ -222,8 +220,9 @@ TEST(ZorvoTags, UnreadableTagFileIsAnError)
 TEST(ZorvoTags, FastExpansionMatchesReference)
 {
     QRandomGenerator random(20240305);
-    const QList<QByteArray> pieces = {"#", "#", "##", "a", "A", "b", "B", "ab", "\r", "\n", "\r\n", " ",
-                                      "\xC3\xA9", "\xC3\x89", "\xFF", "#AB#", "#ab#", "#A#", "#b#", "\xC3\xA9#"};
+    const QList<QByteArray> pieces = {"#",    "#",    "##",   "a",    "A",   "b",        "B",
+                                      "ab",   "\r",   "\n",   "\r\n", " ",   "\xC3\xA9", "\xC3\x89",
+                                      "\xFF", "#AB#", "#ab#", "#A#",  "#b#", "\xC3\xA9#"};
     const auto randomText = [&](int maxPieces) {
         QByteArray text;
         const int n = int(random.bounded(maxPieces + 1));
@@ -272,14 +271,16 @@ TEST(ZorvoTags, TextExpansionMatchesThreeApplicationsToLines)
 {
     TFiles f;
     QRandomGenerator random(7);
-    const QList<QByteArray> pieces = {"#", "##", "#PROJNAME#", "#footer#", "#DEEP#", "#USESGLOBAL#", "#GlobalOne#",
-                                      "#PROJDESC#", "x", " ", "\r", "\n", "\r\n", "\n\r", "#SHARED", "#"};
+    const QList<QByteArray> pieces = {"#",           "##",         "#PROJNAME#", "#footer#", "#DEEP#", "#USESGLOBAL#",
+                                      "#GlobalOne#", "#PROJDESC#", "x",          " ",        "\r",     "\n",
+                                      "\r\n",        "\n\r",       "#SHARED",    "#"};
     for (int round = 0; round < 3000; ++round) {
         QByteArray text;
         const int n = int(random.bounded(12));
         for (int i = 0; i < n; ++i) text += pieces[random.bounded(int(pieces.size()))];
 
-        ASSERT_EQ(NormalizeLineBreaks(text), JoinTextLines(SplitTextLines(text))) << text.toPercentEncoding().constData();
+        ASSERT_EQ(NormalizeLineBreaks(text), JoinTextLines(SplitTextLines(text)))
+            << text.toPercentEncoding().constData();
         TStringList lines = SplitTextLines(text);
         for (int i = 0; i < 3; ++i) ExpandZorvoTagsReference(lines, f.project, f.settings, &FixedClock);
         ASSERT_EQ(ExpandZorvoTextThreeTimes(text, f.project, f.settings, &FixedClock), JoinTextLines(lines))

@@ -59,7 +59,7 @@ TDialogRun TypeAndReturn(const std::function<QStringList()>& open, const QString
     return run;
 }
 
-} // namespace
+}  // namespace
 
 class DialogPrompterTest : public ::testing::Test {
 protected:
@@ -91,17 +91,17 @@ TEST_F(DialogPrompterTest, SeveralFilesTakesTypedNamesOfMissingFiles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        const TDialogRun run =
-            TypeAndReturn([&] { return m_prompter.OpenFileNames(QStringLiteral("Add"), m_dir.Path(), QString(), true); }, c.typed);
+        const TDialogRun run = TypeAndReturn(
+            [&] { return m_prompter.OpenFileNames(QStringLiteral("Add"), m_dir.Path(), QString(), true); }, c.typed);
         EXPECT_FALSE(run.StayedOpen);
         EXPECT_TRUE(run.Box.isEmpty()) << run.Box.toStdString();
         EXPECT_EQ(run.Result.join(QLatin1Char('|')).toStdString(), c.expected.join(QLatin1Char('|')).toStdString());
     }
 
     // A folder typed alone is entered.
-    const TDialogRun run = TypeAndReturn(
-        [&] { return m_prompter.OpenFileNames(QStringLiteral("Add"), m_dir.Path(), QString(), true); },
-        QStringLiteral("sub"));
+    const TDialogRun run =
+        TypeAndReturn([&] { return m_prompter.OpenFileNames(QStringLiteral("Add"), m_dir.Path(), QString(), true); },
+                      QStringLiteral("sub"));
     EXPECT_TRUE(run.StayedOpen);
     EXPECT_EQ(run.Folder, Path("sub"));
     EXPECT_TRUE(run.Result.isEmpty());
@@ -121,7 +121,8 @@ TEST_F(DialogPrompterTest, SeveralFilesPickedInTheList)
             return found.value(0);
         };
         ASSERT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("b.css")).isValid(); }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row(QStringLiteral("a.html"))).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(row(QStringLiteral("a.html"))).center());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualRect(row(QStringLiteral("b.css"))).center());
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

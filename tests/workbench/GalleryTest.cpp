@@ -1,27 +1,27 @@
 // Pictures of the main window and the message dialogs, written to the build folder's gallery/
 // for a person to look at.
-#include "support/ScriptedPrompter.h"
 #include "core/AppFolders.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
 #include "project/ProjectTree.h"
 #include "project/WizNewProject.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "workbench/MainWindow.h"
 #include "workbench/MessageDialogs.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QImage>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ void Snap(QWidget* widget, const QString& name, QSize minimum)
     EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
 }
 
-} // namespace
+}  // namespace
 
 TEST(Gallery, MainWindowAndMessageDialogs)
 {
@@ -91,7 +91,8 @@ TEST(Gallery, ProjectTreeRecentProjectsAndWizard)
     // A copy of the demo site, so the demo itself is never changed.
     TTestDir sites;
     const QString site = sites.File(QStringLiteral("demo-site"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), site}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), site}),
+              0);
     const QString project = site + QStringLiteral("/demo.Vellumo");
     ASSERT_TRUE(QFileInfo::exists(project));
 

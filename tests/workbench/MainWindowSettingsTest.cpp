@@ -21,7 +21,7 @@ void WriteOptions(const QString& settingsFile, const QList<QPair<const char*, QB
     ini.UpdateFile();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MainWindowTest, FirstStartOpensMaximizedAndWritesNoSizeWhileMaximized)
 {
@@ -139,9 +139,8 @@ TEST_F(MainWindowTest, CancelledCloseQueryKeepsTheWindowOpenWithItsWork)
     window->Host().RegisterTempFile(preview);
     bool cancel = true;
     int done = 0;
-    QObject::connect(&window->Host(), &TWorkbenchHost::CloseQueried, [&](TCloseQuery* query) {
-        query->Cancelled = cancel;
-    });
+    QObject::connect(&window->Host(), &TWorkbenchHost::CloseQueried,
+                     [&](TCloseQuery* query) { query->Cancelled = cancel; });
     QObject::connect(&window->Host(), &TWorkbenchHost::ShuttingDown, [&] { ++done; });
 
     EXPECT_FALSE(window->close());

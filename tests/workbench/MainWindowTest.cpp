@@ -9,21 +9,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QSet>
-#include <QDir>
 #include <QImage>
-#include <QTextDocument>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -110,12 +110,9 @@ QStringList Entries(const QList<QAction*>& actions)
 {
     QStringList entries;
     for (const QAction* action : actions) {
-        if (action->isSeparator())
-            entries << QStringLiteral("-");
-        else if (action->menu())
-            entries << QLatin1Char('[') + action->menu()->objectName() + QLatin1Char(']');
-        else
-            entries << action->objectName();
+        if (action->isSeparator()) entries << QStringLiteral("-");
+        else if (action->menu()) entries << QLatin1Char('[') + action->menu()->objectName() + QLatin1Char(']');
+        else entries << action->objectName();
     }
     return entries;
 }
@@ -127,9 +124,12 @@ QStringList Names(std::initializer_list<const char*> names)
     return list;
 }
 
-QString PageText(const TfrmMain& window) { return window.htmWelcome()->toPlainText(); }
+QString PageText(const TfrmMain& window)
+{
+    return window.htmWelcome()->toPlainText();
+}
 
-} // namespace
+}  // namespace
 
 TEST_F(MainWindowTest, CommandTableHasEveryCommandWithItsCategoryCaptionKeyAndHint)
 {
@@ -179,16 +179,37 @@ TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
     // Key -> the command it runs; Exit comes last because it closes the window. The settings
     // command is hidden, so its key runs nothing.
     const QList<QPair<const char*, const char*>> keys = {
-        {"Ctrl+N", "actFileNew"}, {"Ctrl+O", "actFIleOpen"}, {"Ctrl+S", "actFileSave"}, {"F12", "actFileSaveAs"},
-        {"Ctrl+F4", "actFileClose"}, {"Shift+Ctrl+N", "actProjNew"}, {"Shift+Ctrl+O", "actProjOpen"},
-        {"Shift+Ctrl+S", "actProjSave"}, {"Shift+Ctrl+F4", "actProjClose"}, {"F11", "actProjProp"},
-        {"Ctrl+F5", "actProjPublish"}, {"F1", "actHelpContents"}, {"Ctrl+F1", "actHelpAbout"},
-        {"Alt+F12", "actFileSaveAsTemplate"}, {"F10", ""}, {"Ctrl+F6", "actToolsZorvoTags"},
-        {"Ctrl+Alt+S", "actFileSaveAll"}, {"Shift+Ctrl+Alt+N", "actProjNewScriptFile"}, {"Shift+Ctrl+A", "actProjAdd"},
-        {"Ctrl+Del", "actProjDel"}, {"Shift+Ctrl+E", "actProjEdit"}, {"Shift+F10", "actProjRemoveDuplicates"},
-        {"Shift+Ctrl+F10", "actProjRemoveMissing"}, {"Ctrl+X", "actEditCut"}, {"Ctrl+C", "actEditCopy"},
-        {"Ctrl+V", "actEditPaste"}, {"Ctrl+F", "actEditFind"}, {"Ctrl+H", "actEditReplace"},
-        {"F2", "actViewerHelp"}, {"F3", "actViewerMain"}, {"Alt+F4", "actFileExit"},
+        {"Ctrl+N", "actFileNew"},
+        {"Ctrl+O", "actFIleOpen"},
+        {"Ctrl+S", "actFileSave"},
+        {"F12", "actFileSaveAs"},
+        {"Ctrl+F4", "actFileClose"},
+        {"Shift+Ctrl+N", "actProjNew"},
+        {"Shift+Ctrl+O", "actProjOpen"},
+        {"Shift+Ctrl+S", "actProjSave"},
+        {"Shift+Ctrl+F4", "actProjClose"},
+        {"F11", "actProjProp"},
+        {"Ctrl+F5", "actProjPublish"},
+        {"F1", "actHelpContents"},
+        {"Ctrl+F1", "actHelpAbout"},
+        {"Alt+F12", "actFileSaveAsTemplate"},
+        {"F10", ""},
+        {"Ctrl+F6", "actToolsZorvoTags"},
+        {"Ctrl+Alt+S", "actFileSaveAll"},
+        {"Shift+Ctrl+Alt+N", "actProjNewScriptFile"},
+        {"Shift+Ctrl+A", "actProjAdd"},
+        {"Ctrl+Del", "actProjDel"},
+        {"Shift+Ctrl+E", "actProjEdit"},
+        {"Shift+F10", "actProjRemoveDuplicates"},
+        {"Shift+Ctrl+F10", "actProjRemoveMissing"},
+        {"Ctrl+X", "actEditCut"},
+        {"Ctrl+C", "actEditCopy"},
+        {"Ctrl+V", "actEditPaste"},
+        {"Ctrl+F", "actEditFind"},
+        {"Ctrl+H", "actEditReplace"},
+        {"F2", "actViewerHelp"},
+        {"F3", "actViewerMain"},
+        {"Alt+F4", "actFileExit"},
     };
     // Every key of the table is pressed.
     QSet<QString> tableKeys;
@@ -221,9 +242,9 @@ TEST_F(MainWindowTest, MenusAndToolBarShowTheCommandsInTheirPlaces)
         {"mnuFile", Names({"actProjNew", "-", "actProjOpen", "-", "actProjSave", "-", "actProjProp", "-",
                            "actProjClose", "-", "actFileExit"})},
         {"mnuEdit", Names({"actEditCut", "actEditCopy", "actEditPaste", "-", "actEditFind", "actEditReplace"})},
-        {"mnuContent", Names({"[mnuContentNew]", "-", "actFIleOpen", "-", "actFileSave", "actFileSaveAs",
-                              "actFileSaveAll", "-", "actProjAdd", "actProjEdit", "actProjDel", "-",
-                              "actProjRemoveDuplicates", "actProjRemoveMissing"})},
+        {"mnuContent",
+         Names({"[mnuContentNew]", "-", "actFIleOpen", "-", "actFileSave", "actFileSaveAs", "actFileSaveAll", "-",
+                "actProjAdd", "actProjEdit", "actProjDel", "-", "actProjRemoveDuplicates", "actProjRemoveMissing"})},
         {"mnuContentNew", Names({"actProjNewSource", "actProjNewScriptFile"})},
         {"mnuTools", Names({"actToolsClearLog", "actProjRemoveMissing"})},
         {"mnuHelp", Names({"actHelpContents", "-", "actHelpAbout"})},
@@ -245,12 +266,12 @@ TEST_F(MainWindowTest, MenusAndToolBarShowTheCommandsInTheirPlaces)
 
     QToolBar* toolBar = window->ToolBar1();
     EXPECT_EQ(toolBar->iconSize(), QSize(22, 22));
-    EXPECT_EQ(Entries(toolBar->actions()),
-              Names({"actFileNew", "-", "actProjOpen", "actProjSave", "-", "actFIleOpen", "actFileSave", "-",
-                     "actFileSaveAll", "-", "actFileClose", "actFileCloseAll", "-", "actHelpContents",
-                     "actHelpAbout"}));
+    EXPECT_EQ(Entries(toolBar->actions()), Names({"actFileNew", "-", "actProjOpen", "actProjSave", "-", "actFIleOpen",
+                                                  "actFileSave", "-", "actFileSaveAll", "-", "actFileClose",
+                                                  "actFileCloseAll", "-", "actHelpContents", "actHelpAbout"}));
     const auto dropDownOf = [&](const char* action) {
-        auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(ActionNamed(*window, QLatin1String(action))));
+        auto* button =
+            qobject_cast<QToolButton*>(toolBar->widgetForAction(ActionNamed(*window, QLatin1String(action))));
         return button && button->menu() ? button->menu()->objectName() : QString();
     };
     EXPECT_EQ(dropDownOf("actFileNew"), QStringLiteral("popNew"));
@@ -275,18 +296,18 @@ TEST_F(MainWindowTest, RibbonShowsTabsPanesAndButtons)
                                 "Properties=actProjProp L", "Publish=actProjPublish L"})},
         {"Main/File", Names({"Open=actFIleOpen L", "Save=actFileSave L popSave", "Save All=actFileSaveAll L",
                              "Close File=actFileClose L popClose"})},
-        {"Main/Contents", Names({"New=actProjNewSource L popNewFile", "Add=actProjAdd S", "Edit=actProjEdit S",
-                                 "Delete=actProjDel S"})},
-        {"Main/Clipboard", Names({"Cut=actEditCut S", "Copy=actEditCopy S", "Paste=actEditPaste S",
-                                  "Save as Snip=actEditSaveAsSnip S", "Find=actEditFind S",
-                                  "Replace=actEditReplace S"})},
+        {"Main/Contents",
+         Names({"New=actProjNewSource L popNewFile", "Add=actProjAdd S", "Edit=actProjEdit S", "Delete=actProjDel S"})},
+        {"Main/Clipboard",
+         Names({"Cut=actEditCut S", "Copy=actEditCopy S", "Paste=actEditPaste S", "Save as Snip=actEditSaveAsSnip S",
+                "Find=actEditFind S", "Replace=actEditReplace S"})},
         {"Main/Tools", Names({"ZorvoTags=actToolsZorvoTags L"})},
         {"Main/Help", Names({"Contents=actHelpContents L", "About=actHelpAbout L"})},
-        {"Project/Project Files", Names({"New Project=actProjNew L", "Open=actProjOpen L popMRU",
-                                         "Save=actProjSave L"})},
+        {"Project/Project Files",
+         Names({"New Project=actProjNew L", "Open=actProjOpen L popMRU", "Save=actProjSave L"})},
         {"Project/Settings", Names({"Properties=actProjProp L"})},
-        {"Project/Tools", Names({"Remove Duplicates=actProjRemoveDuplicates L",
-                                 "Remove Missing=actProjRemoveMissing L"})},
+        {"Project/Tools",
+         Names({"Remove Duplicates=actProjRemoveDuplicates L", "Remove Missing=actProjRemoveMissing L"})},
         {"Project/Publish", Names({"Publish=actProjPublish L"})},
         {"Tabs/Tabs", Names({"Save All=actFileSaveAll L", "Close File=actFileClose L", "Close All=actFileCloseAll L"})},
         {"Tools/Tools", Names({"Zorvo Tags=actToolsZorvoTags L", "Clear Log=actToolsClearLog L"})},
@@ -298,9 +319,9 @@ TEST_F(MainWindowTest, RibbonShowsTabsPanesAndButtons)
         for (TRibbonPane* pane : tab->Panes()) {
             QStringList buttons;
             for (TRibbonButton* button : pane->Buttons()) {
-                QString entry = button->Caption() + QLatin1Char('=') + button->Action()->objectName() +
-                                (button->Size() == TRibbonButton::TSize::Large ? QStringLiteral(" L")
-                                                                               : QStringLiteral(" S"));
+                QString entry =
+                    button->Caption() + QLatin1Char('=') + button->Action()->objectName() +
+                    (button->Size() == TRibbonButton::TSize::Large ? QStringLiteral(" L") : QStringLiteral(" S"));
                 if (button->menu()) entry += QLatin1Char(' ') + button->menu()->objectName();
                 buttons << entry;
                 EXPECT_EQ(button->toolTip(), button->Action()->statusTip());
@@ -329,9 +350,8 @@ TEST_F(MainWindowTest, RibbonShowsTabsPanesAndButtons)
 TEST_F(MainWindowTest, LayoutHasTheNamedControls)
 {
     auto window = MakeWindow();
-    for (const char* name : {"tbMain", "nbMain", "pgIntro", "pgMain", "htmWelcome", "ToolBar1", "pcTools",
-                             "tsProject", "tsTemplates", "tsSnips", "tsBrowser",
-                             "pcMDI", "pnlOutput", "lbReport", "tmrUpdate"})
+    for (const char* name : {"tbMain", "nbMain", "pgIntro", "pgMain", "htmWelcome", "ToolBar1", "pcTools", "tsProject",
+                             "tsTemplates", "tsSnips", "tsBrowser", "pcMDI", "pnlOutput", "lbReport", "tmrUpdate"})
         EXPECT_NE(window->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
 
     QTabWidget* tools = window->pcTools();
@@ -369,7 +389,12 @@ TEST_F(MainWindowTest, CaptionFollowsTheProjectAtEveryTick)
     EXPECT_LT(clock.elapsed(), 700);
     EXPECT_EQ(window->ApplicationTitle(), QStringLiteral("Vellumo"));
 
-    struct Case { QString Project; bool Modified; QString Caption; QString Title; };
+    struct Case {
+        QString Project;
+        bool Modified;
+        QString Caption;
+        QString Title;
+    };
     const QList<Case> cases = {
         {QString(), true, QStringLiteral("[Untitled] :  .:Vellumo:."), QStringLiteral("Vellumo")},
         {QStringLiteral("/sites/site.Vellumo"), false, QStringLiteral("[site.Vellumo] :  .:Vellumo:."),
@@ -512,8 +537,8 @@ TEST_F(MainWindowTest, MissingWelcomePageIsReportedAndTheWindowStarts)
     QFile::remove(m_program.File(QStringLiteral("Help/welcome.html")));
     auto window = MakeWindow();
     const QString path = m_program.Path() + QStringLiteral("Help/welcome.html");
-    EXPECT_EQ(m_prompter->Calls,
-              QStringList{QStringLiteral("Message: Missing ") + path + QStringLiteral("\n\rFor Loading into HTML Viewer")});
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: Missing ") + path +
+                                             QStringLiteral("\n\rFor Loading into HTML Viewer")});
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageIntro);
     window->show();
     EXPECT_TRUE(window->isVisible());
@@ -566,14 +591,14 @@ TEST_F(MainWindowTest, DroppedFilesNeedAProject)
 
 TEST_F(MainWindowTest, FirstArgumentOpensAProjectOrADocument)
 {
-    struct Case { QString Argument; bool Project; };
+    struct Case {
+        QString Argument;
+        bool Project;
+    };
     const QList<Case> cases = {
-        {QStringLiteral("/sites/site.Vellumo"), true},
-        {QStringLiteral("/sites/SITE.VELLUMO"), true},
-        {QStringLiteral("relative.vellumo"), true},
-        {QStringLiteral("/sites/index.html"), false},
-        {QStringLiteral("/sites/site.Vellumo.bak"), false},
-        {QStringLiteral("/sites/folder.vellumo/page"), false},
+        {QStringLiteral("/sites/site.Vellumo"), true},      {QStringLiteral("/sites/SITE.VELLUMO"), true},
+        {QStringLiteral("relative.vellumo"), true},         {QStringLiteral("/sites/index.html"), false},
+        {QStringLiteral("/sites/site.Vellumo.bak"), false}, {QStringLiteral("/sites/folder.vellumo/page"), false},
         {QStringLiteral("/sites/Vellumo"), false},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "support/ScriptedPrompter.h"
 #include "workbench/MessageDialogs.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,7 +45,7 @@ QStringList Lines(const QTextEdit* memo)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MessageDialogs, QuestionDialogLooksAsDesigned)
 {
@@ -77,7 +77,11 @@ TEST(MessageDialogs, QuestionDialogLooksAsDesigned)
 
 TEST(MessageDialogs, QuestionAnswersEnterYesEscapeNoCloseBoxNeither)
 {
-    struct Case { const char* Name; std::function<void(QWidget*)> Act; TModalResult Answer; };
+    struct Case {
+        const char* Name;
+        std::function<void(QWidget*)> Act;
+        TModalResult Answer;
+    };
     const QList<Case> cases = {
         {"Enter", [](QWidget* d) { PressKey(d, Qt::Key_Return); }, TModalResult::Yes},
         // Enter presses the button that has the focus: Tab to No, then Enter, answers No.
@@ -130,7 +134,11 @@ TEST(MessageDialogs, QuestionAnswersEnterYesEscapeNoCloseBoxNeither)
 
 TEST(MessageDialogs, SaveQuestionAddsCancelWhichEscapeAndTheCloseBoxAnswer)
 {
-    struct Case { const char* Name; std::function<void(QWidget*)> Act; TModalResult Answer; };
+    struct Case {
+        const char* Name;
+        std::function<void(QWidget*)> Act;
+        TModalResult Answer;
+    };
     const auto button = [](QWidget* d, const char* name) { d->findChild<QPushButton*>(QLatin1String(name))->click(); };
     const QList<Case> cases = {
         {"Enter", [](QWidget* d) { PressKey(d, Qt::Key_Return); }, TModalResult::Yes},

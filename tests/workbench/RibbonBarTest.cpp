@@ -27,15 +27,14 @@ QList<TRibbonButton*> ShownButtons(TRibbonTab* tab)
 QSet<TRibbonButton*> FullyVisible(const QList<TRibbonButton*>& buttons, QScrollArea* viewport, QWidget* window)
 {
     QWidget* view = viewport->viewport();
-    const QRect shown = view->rect().intersected(
-        QRect(view->mapFrom(window, QPoint(0, 0)), window->size()));
+    const QRect shown = view->rect().intersected(QRect(view->mapFrom(window, QPoint(0, 0)), window->size()));
     QSet<TRibbonButton*> visible;
     for (TRibbonButton* button : buttons)
         if (shown.contains(QRect(button->mapTo(view, QPoint(0, 0)), button->size()))) visible.insert(button);
     return visible;
 }
 
-} // namespace
+}  // namespace
 
 class RibbonBarTest : public MainWindowTest {
 protected:
