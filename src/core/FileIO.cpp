@@ -1,6 +1,6 @@
 #include "FileIO.h"
 
-#include "IniFile.h"
+#include "InOutError.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>

@@ -9,8 +9,6 @@
 
 #include <exception>
 
-EInOutError::EInOutError(const QString& message) : std::runtime_error(message.toUtf8().toStdString()) {}
-
 namespace {
 
 QString FileError(const QString& fileName, const QString& what, const QString& systemMessage)

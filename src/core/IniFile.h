@@ -11,21 +11,13 @@
 #include <QList>
 #include <QString>
 
+#include "InOutError.h"
 #include "IniSection.h"
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 using TStringList = QList<QByteArray>;
-
-// An input/output error of the operating system, carrying its message. Commands let it reach
-// the program's error report.
-class EInOutError : public std::runtime_error {
-public:
-    explicit EInOutError(const QString& message);
-    QString Message() const { return QString::fromUtf8(what()); }
-};
 
 class TBigIniFile {
 public:
