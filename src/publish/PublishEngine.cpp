@@ -324,9 +324,8 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
                     // The tags are read once per run, at the first page that uses them.
                     if (!tags) tags = ReadTags(projectFile, m_settingsFile);
                     // Three applications, the line breaks made even after each (what splitting
-                    // into lines and joining them again would give).
-                    for (int pass = 0; pass < 3 && !text.isEmpty(); ++pass)
-                        text = NormalizeLineBreaks(ApplyZorvoReplacements(text, tags->Project, tags->Global, m_clock));
+                    // into lines and joining them again would give), within one size limit.
+                    text = ApplyZorvoReplacementsThreeTimes(text, tags->Project, tags->Global, m_clock);
                 } catch (const EInOutError& e) {
                     outcome.Result = TPublishResult::StoppedOnReadError;
                     outcome.Message = source + QStringLiteral("\n\r") + e.Message();

@@ -440,15 +440,20 @@ QByteArray ExpandZorvoTextThreeTimes(const QByteArray& text, const QString& proj
     // more. Splitting and joining in a row only normalises the line breaks, so that is all
     // that is done between applications. A text without lines stays without lines. The three
     // applications share the size limit of the text given.
+    if (projectFile.isEmpty()) return NormalizeLineBreaksWithin(text, ZorvoExpansionLimit(text.size()));
+    const auto project = TagFileCache().Get(projectFile, &ProjectReplacements);
+    const auto global = settingsFile.isEmpty() ? std::make_shared<const TZorvoReplacements>()
+                                               : TagFileCache().Get(settingsFile, &GlobalReplacements);
+    return ApplyZorvoReplacementsThreeTimes(text, *project, *global, clock);
+}
+
+QByteArray ApplyZorvoReplacementsThreeTimes(const QByteArray& text, const TZorvoReplacements& project,
+                                            const TZorvoReplacements& global, const TZorvoClock& clock)
+{
     const qsizetype maxSize = ZorvoExpansionLimit(text.size());
     QByteArray result = NormalizeLineBreaksWithin(text, maxSize);
-    if (projectFile.isEmpty()) return result;
-    for (int i = 0; i < 3 && !result.isEmpty(); ++i) {
-        const auto project = TagFileCache().Get(projectFile, &ProjectReplacements);
-        const auto global = settingsFile.isEmpty() ? std::make_shared<const TZorvoReplacements>()
-                                                   : TagFileCache().Get(settingsFile, &GlobalReplacements);
-        result = NormalizeLineBreaksWithin(ApplyZorvoReplacements(result, *project, *global, clock, maxSize), maxSize);
-    }
+    for (int i = 0; i < 3 && !result.isEmpty(); ++i)
+        result = NormalizeLineBreaksWithin(ApplyZorvoReplacements(result, project, global, clock, maxSize), maxSize);
     return result;
 }
 

@@ -86,6 +86,12 @@ QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoR
                                            const TZorvoReplacements& global, const TZorvoClock& clock,
                                            qsizetype maxSize = -1);
 
+// The three applications of ExpandZorvoTextThreeTimes with tags already read (publishing reads them
+// once per run): the line breaks of text made even, then three applications, each followed by the
+// same, all within the size limit of text.
+QByteArray ApplyZorvoReplacementsThreeTimes(const QByteArray& text, const TZorvoReplacements& project,
+                                            const TZorvoReplacements& global, const TZorvoClock& clock);
+
 // Lines joined with CR LF after each, and split back at CR LF, lone CR or lone LF (a final line
 // break adds no empty line).
 QByteArray JoinTextLines(const TStringList& lines);

@@ -484,22 +484,36 @@ bool WithCappedMemory(const std::function<bool()>& check)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Tags that expand to two copies of the next one, 40 deep, would make a page of a terabyte: the
-// expansion stops at its limit, that page gets its error line and nothing of it is written, and
-// the run goes on.
+// Tags that grow without bound: 40 tags that each expand to two copies of the next one (a page of a
+// terabyte in one application), and a tag that holds 40 copies of itself (a page of 2.5 KB grows
+// to 100 KB, 4 MB and 160 MB in the three applications: only a limit that the three share stops
+// it). The expansion stops at its limit, that page gets its error line and nothing of it is
+// written, and the run goes on.
 TEST(PublishRun, RunawayExpansionIsAnErrorLineOfItsPage)
 {
-    TSite s;
-    WriteBytes(s.site + QStringLiteral("bomb.html"), "<p>#T1#</p>\n");
-    s.WriteProject({"bomb.html", "index.html"}, DoublingTagSections(40));
-    EXPECT_TRUE(WithCappedMemory([&] {
-        const TPublishOutcome outcome = s.Run(s.site, s.out);
-        const QStringList expected = {s.out + QStringLiteral("bomb.html - Not Created in Output due to error"),
-                                      s.out + QStringLiteral("index.html - Created in Output")};
-        return outcome.Result == TPublishResult::Completed && outcome.ErrorLines == 1  // the headless run exits with 1
-               && s.FileLines() == expected && !QFileInfo::exists(s.out + QStringLiteral("bomb.html")) &&
-               Leftovers(s.out).isEmpty();
-    }));
+    QByteArray selfCopies;
+    for (int i = 0; i < 40; ++i) selfCopies += "#A# ";
+    QByteArray longPage;
+    for (int i = 0; i < 625; ++i) longPage += "#A# ";
+    const struct {
+        QByteArray tags, page;
+    } cases[] = {
+        {DoublingTagSections(40), "<p>#T1#</p>\n"},
+        {"[ZorvoTags]\r\nCount=1\r\n1=A\r\n[A_Define]\r\nCount=1\r\n1=" + selfCopies + "\r\n", longPage},
+    };
+    for (const auto& c : cases) {
+        TSite s;
+        WriteBytes(s.site + QStringLiteral("bomb.html"), c.page);
+        s.WriteProject({"bomb.html", "index.html"}, c.tags);
+        EXPECT_TRUE(WithCappedMemory([&] {
+            const TPublishOutcome outcome = s.Run(s.site, s.out);
+            const QStringList expected = {s.out + QStringLiteral("bomb.html - Not Created in Output due to error"),
+                                          s.out + QStringLiteral("index.html - Created in Output")};
+            return outcome.Result == TPublishResult::Completed && outcome.ErrorLines == 1  // the headless run exits 1
+                   && s.FileLines() == expected && !QFileInfo::exists(s.out + QStringLiteral("bomb.html")) &&
+                   Leftovers(s.out).isEmpty();
+        })) << c.tags.left(60).constData();
+    }
 }
 
 // A full disk: the write fails with the system's message, the file that was there stays byte for
