@@ -79,7 +79,7 @@ QByteArray ReadRegularFile(const QString& path)
 
 // ---- TAtomicFile ---------------------------------------------------------------------------------
 
-TAtomicFile::TAtomicFile(const QString& target) : m_target(target)
+TAtomicFile::TAtomicFile(const QString& target, TReadOnlyTarget readOnly) : m_target(target), m_readOnly(readOnly)
 {
     const QFileInfo info(target);
     if (info.isSymLink()) {
@@ -112,6 +112,16 @@ bool TAtomicFile::Open()
 {
     Cancel();
     m_error.clear();
+    if (m_readOnly == TReadOnlyTarget::Refuse) {
+        // Opening the file for writing (without changing it) asks what a write in place would.
+        const QByteArray target = Encoded(m_target);
+        struct stat existing {};
+        if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+            const int probe = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (probe < 0) return Fail(errno);
+            ::close(probe);
+        }
+    }
     const QString folder = QFileInfo(m_target).path() + QLatin1Char('/');
     // The name's length does not follow the target's, so a long target name still fits.
     for (int attempt = 0; attempt < 100; ++attempt) {

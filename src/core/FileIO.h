@@ -19,10 +19,15 @@ QByteArray ReadRegularFile(const QString& path);
 // (with a name of bounded length), which Commit() renames over target once every write, the flush
 // to disk and the close succeeded. A symbolic link at target is followed: the file it names is
 // replaced. Anything that fails removes the temporary file and leaves target as it was; the
-// object removes it too when it is released without a Commit().
+// object removes it too when it is released without a Commit(). A target the user may not write
+// (a read-only file) is refused as a write in place would be, unless readOnly says to replace it.
+enum class TReadOnlyTarget {
+    Refuse,
+    Replace
+};
 class TAtomicFile {
 public:
-    explicit TAtomicFile(const QString& target);
+    explicit TAtomicFile(const QString& target, TReadOnlyTarget readOnly = TReadOnlyTarget::Refuse);
     ~TAtomicFile();
 
     TAtomicFile(const TAtomicFile&) = delete;
@@ -47,7 +52,8 @@ private:
     bool Fail(int error);
     bool NotOpen();  // the call comes before Open() or after a failure
 
-    QString m_target;     // the file replaced: target, or the file its link names
+    QString m_target;  // the file replaced: target, or the file its link names
+    TReadOnlyTarget m_readOnly;
     QString m_temporary;  // empty while none exists
     int m_handle = -1;
     QString m_error;

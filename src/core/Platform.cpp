@@ -74,7 +74,8 @@ bool CopyFileKeepingTime(const QString& source, const QString& target, QString* 
     if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
     const QDateTime modified = QFileInfo(source).lastModified();
 
-    TAtomicFile out(target);
+    // The seed may copy onto its own read-only copy (names that differ only in letter case).
+    TAtomicFile out(target, TReadOnlyTarget::Replace);
     if (!out.Open()) return fail(out.ErrorString());
     constexpr qint64 chunk = 1 << 20;
     while (!in.atEnd()) {

@@ -86,7 +86,8 @@ TStringList ReadProjectFiles(const TBigIniFile& store)
 QString ProjectContentProblem(const QByteArray& content)
 {
     if (content.contains('\0')) return QStringLiteral("Holds binary data, not a project file.");
-    if (std::all_of(content.cbegin(), content.cend(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; }))
+    // Blanks and line ends only (or the end-of-file mark of old editors): a new, empty project.
+    if (std::all_of(content.cbegin(), content.cend(), [](char c) { return QByteArrayView(" \t\r\n\x1a").contains(c); }))
         return QString();
     TBigIniFile store{QString()};
     store.LoadFromBytes(content);

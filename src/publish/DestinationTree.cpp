@@ -52,7 +52,11 @@ TDestinationTree::TFolder TDestinationTree::Remember(const QByteArray& relative,
         if (root >= 0) m_open.insert(QByteArray(), root);
     }
     m_open.insert(relative, folder.Handle);
-    RemoveStaleTemporaryFiles(folder.Handle);
+    // Once per run and folder, also when the folder is opened again after its handle was closed.
+    if (!m_cleaned.contains(relative)) {
+        m_cleaned.insert(relative);
+        RemoveStaleTemporaryFiles(folder.Handle);
+    }
     return folder;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 
 class TDestinationTree {
 public:
@@ -40,4 +41,5 @@ private:
     QByteArray m_root;
     QByteArray m_resolvedRoot;  // the root with its links resolved, without a final "/"
     QHash<QByteArray, int> m_open;
+    QSet<QByteArray> m_cleaned;  // folders whose stale temporary files were removed
 };

@@ -276,6 +276,24 @@ TEST(IniFile, WriteFailuresKeepEverything)
         ini.EraseSection("S");
         ini.UpdateFile();
     }
+
+    // A file the user made read-only is not replaced either.
+    {
+        const QString path = dir.File("readonly.ini");
+        WriteBytes(path, "[S]\r\nk=old\r\n\r\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        TBigIniFile ini(path);
+        ini.WriteString("S", "k", "new");
+        {
+            const TNoFileOverride asAnyUser;
+            EXPECT_THROW(ini.UpdateFile(), EInOutError);
+        }
+        EXPECT_EQ(ReadBytes(path), "[S]\r\nk=old\r\n\r\n");
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".~")), QStringList());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ini.EraseSection("S");
+        ini.UpdateFile();
+    }
 }
 
 TEST(IniFile, UnreadableFileThrows)

@@ -154,7 +154,9 @@ TEST(ProjectContent, OnlyProjectLikeFilesPass)
         {QByteArray("\0", 1), binary},
         {"body { color: red; }\n", noSection},
         {"Name=Site\r\n[not a header\r\n", noSection},
-        {"\x1A[Files]\r\n", noSection},  // Ctrl-Z ends the file before the section
+        {"\x1A[Files]\r\n", noSection},   // Ctrl-Z ends the file before the section
+        {"\x01\x02\x1f\r\n", noSection},  // control bytes are no blanks
+        {"\r\n\x1A", QString()},
     };
     for (const auto& c : cases) EXPECT_EQ(ProjectContentProblem(c.content), c.problem) << c.content.toStdString();
 
