@@ -42,33 +42,31 @@ bool IsOneOf(const char* const* words, const uchar* p, qsizetype length)
     return false;
 }
 
-const char* const JsKeywords[] = {"async",    "await",  "break",  "case",      "catch",      "class",  "const",
-                                  "continue", "debugger", "default", "delete",  "do",         "else",   "export",
-                                  "extends",  "false",  "finally", "for",      "function",   "if",     "import",
-                                  "in",       "instanceof", "let", "new",      "null",       "of",     "return",
-                                  "static",   "super",  "switch", "this",      "throw",      "true",   "try",
-                                  "typeof",   "undefined", "var",  "void",     "while",      "with",   "yield",
-                                  nullptr};
+const char* const JsKeywords[] = {
+    "async",     "await",  "break",  "case",   "catch",      "class",   "const", "continue", "debugger",
+    "default",   "delete", "do",     "else",   "export",     "extends", "false", "finally",  "for",
+    "function",  "if",     "import", "in",     "instanceof", "let",     "new",   "null",     "of",
+    "return",    "static", "super",  "switch", "this",       "throw",   "true",  "try",      "typeof",
+    "undefined", "var",    "void",   "while",  "with",       "yield",   nullptr};
 // Keywords after which an expression starts, so that a "/" begins a regular expression.
-const char* const JsOperatorKeywords[] = {"await", "case",  "delete", "do",   "else",   "in",   "instanceof",
-                                          "new",   "of",    "return", "throw", "typeof", "void", "yield",
-                                          nullptr};
+const char* const JsOperatorKeywords[] = {"await", "case",   "delete", "do",     "else", "in",    "instanceof", "new",
+                                          "of",    "return", "throw",  "typeof", "void", "yield", nullptr};
 const char* const PhpKeywords[] = {
-    "abstract", "and",     "array",     "as",        "break",   "case",      "catch",     "class",   "clone",
-    "const",    "continue", "declare",  "default",   "do",      "echo",      "else",      "elseif",  "empty",
-    "endfor",   "endforeach", "endif",  "endswitch", "endwhile", "extends",  "false",     "final",   "finally",
-    "fn",       "for",     "foreach",   "function",  "global",  "if",        "implements", "include", "include_once",
-    "instanceof", "interface", "isset", "list",      "match",   "namespace", "new",       "null",    "or",
-    "print",    "private", "protected", "public",    "require", "require_once", "return", "static",  "switch",
-    "throw",    "trait",   "true",      "try",       "unset",   "use",       "var",       "while",   "xor",
-    "yield",    nullptr};
+    "abstract", "and",        "array",        "as",           "break",      "case",      "catch",    "class",
+    "clone",    "const",      "continue",     "declare",      "default",    "do",        "echo",     "else",
+    "elseif",   "empty",      "endfor",       "endforeach",   "endif",      "endswitch", "endwhile", "extends",
+    "false",    "final",      "finally",      "fn",           "for",        "foreach",   "function", "global",
+    "if",       "implements", "include",      "include_once", "instanceof", "interface", "isset",    "list",
+    "match",    "namespace",  "new",          "null",         "or",         "print",     "private",  "protected",
+    "public",   "require",    "require_once", "return",       "static",     "switch",    "throw",    "trait",
+    "true",     "try",        "unset",        "use",          "var",        "while",     "xor",      "yield",
+    nullptr};
 
 class TScanner {
 public:
     TScanner(const char* text, quint8* styles, TState state)
         : m_text(reinterpret_cast<const uchar*>(text)), m_styles(styles), m_state(state)
-    {
-    }
+    {}
 
     // Styles the line whose content is [begin, contentEnd) and whose line break is
     // [contentEnd, lineEnd) (empty for the last line of a text that has no break at its end).
@@ -92,7 +90,7 @@ private:
     quint8* m_styles;
     TState m_state;
     qsizetype m_pos = 0;
-    qsizetype m_end = 0;     // the end of what may be looked at: never past the line's content
+    qsizetype m_end = 0;       // the end of what may be looked at: never past the line's content
     bool m_continued = false;  // a string's "\" was the line's last byte: the string goes on
 
     uchar Peek(qsizetype offset) const { return m_pos + offset < m_end ? m_text[m_pos + offset] : 0; }
@@ -130,7 +128,9 @@ private:
     {
         if (m_state.InPhp) return At(offset, "%>");
         if (At(offset, "<%")) return true;
-        const char* end = m_state.Scheme == TState::Css ? "/style>" : m_state.Scheme == TState::Js ? "/script>" : nullptr;
+        const char* end = m_state.Scheme == TState::Css  ? "/style>"
+                          : m_state.Scheme == TState::Js ? "/script>"
+                                                         : nullptr;
         if (!end) return false;
         return At(offset, end, true) || (At(offset, "<") && At(offset + 1, end, true));
     }
@@ -360,8 +360,8 @@ private:
             const bool selectors = m_state.CssAt == TState::CssSelectors;
             Put(Run(1,
                     [selectors](uchar b) {
-                        return !IsBlank(b) && b != '{' && b != '}' && b != ';' && b != '"' && b != '\'' &&
-                               b != '/' && b != '<' && (selectors || b != ':');
+                        return !IsBlank(b) && b != '{' && b != '}' && b != ';' && b != '"' && b != '\'' && b != '/' &&
+                               b != '<' && (selectors || b != ':');
                     }) +
                     1,
                 CssPartStyle());
@@ -589,13 +589,31 @@ private:
 
 const char* HtmlStyleName(THtmlStyle style)
 {
-    static const char* const Names[] = {
-        "HTML text",     "HTML tag",       "HTML tag name",    "HTML attribute", "HTML attribute value",
-        "HTML comment",  "HTML entity",    "CSS default",      "CSS selector",   "CSS property",
-        "CSS value",     "CSS comment",    "CSS string",       "JavaScript default", "JavaScript keyword",
-        "JavaScript string", "JavaScript number", "JavaScript comment", "JavaScript regular expression",
-        "PHP marker",    "PHP default",    "PHP keyword",      "PHP variable",   "PHP string",
-        "PHP comment"};
+    static const char* const Names[] = {"HTML text",
+                                        "HTML tag",
+                                        "HTML tag name",
+                                        "HTML attribute",
+                                        "HTML attribute value",
+                                        "HTML comment",
+                                        "HTML entity",
+                                        "CSS default",
+                                        "CSS selector",
+                                        "CSS property",
+                                        "CSS value",
+                                        "CSS comment",
+                                        "CSS string",
+                                        "JavaScript default",
+                                        "JavaScript keyword",
+                                        "JavaScript string",
+                                        "JavaScript number",
+                                        "JavaScript comment",
+                                        "JavaScript regular expression",
+                                        "PHP marker",
+                                        "PHP default",
+                                        "PHP keyword",
+                                        "PHP variable",
+                                        "PHP string",
+                                        "PHP comment"};
     static_assert(sizeof(Names) / sizeof(Names[0]) == size_t(THtmlStyle::Count), "one name per style");
     const size_t index = size_t(style);
     return index < size_t(THtmlStyle::Count) ? Names[index] : "";

@@ -54,13 +54,32 @@ const char* HtmlStyleName(THtmlStyle style);
 // Where the scanner is. It packs into an int (QScintilla keeps one per line); 0 is the state at
 // the start of a document.
 struct THtmlScanState {
-    enum TScheme : quint8 { Html, Css, Js };
+    enum TScheme : quint8 {
+        Html,
+        Css,
+        Js
+    };
     // Where HTML is.
-    enum THtmlPlace : quint8 { InText, InComment, InTag, AfterEquals, InDoubleQuoted, InSingleQuoted };
+    enum THtmlPlace : quint8 {
+        InText,
+        InComment,
+        InTag,
+        AfterEquals,
+        InDoubleQuoted,
+        InSingleQuoted
+    };
     // What the tag being read opens.
-    enum TTagKind : quint8 { PlainTag, StyleTag, ScriptTag };
+    enum TTagKind : quint8 {
+        PlainTag,
+        StyleTag,
+        ScriptTag
+    };
     // Where CSS is, apart from comments and strings.
-    enum TCssPart : quint8 { CssSelectors, CssProperties, CssValues };
+    enum TCssPart : quint8 {
+        CssSelectors,
+        CssProperties,
+        CssValues
+    };
     // Where JavaScript is.
     enum TJsPlace : quint8 {
         JsCode,
@@ -73,7 +92,13 @@ struct THtmlScanState {
         JsRegexClass
     };
     // Where PHP is.
-    enum TPhpPlace : quint8 { PhpCode, PhpLineComment, PhpBlockComment, PhpSingleQuoted, PhpDoubleQuoted };
+    enum TPhpPlace : quint8 {
+        PhpCode,
+        PhpLineComment,
+        PhpBlockComment,
+        PhpSingleQuoted,
+        PhpDoubleQuoted
+    };
 
     quint8 Scheme = Html;    // the scheme PHP returns to, or the current one outside PHP
     quint8 HtmlAt = InText;  // THtmlPlace

@@ -11,7 +11,10 @@
 namespace {
 
 // One letter per style, in THtmlStyle order.
-constexpr char StyleLetters[] = ".tnavCe" "sSPVcQ" "jkqumr" "%pK$\"#";
+constexpr char StyleLetters[] = ".tnavCe"
+                                "sSPVcQ"
+                                "jkqumr"
+                                "%pK$\"#";
 static_assert(sizeof(StyleLetters) - 1 == size_t(THtmlStyle::Count), "one letter per style");
 
 QByteArray Letters(const QByteArray& text, THtmlScanState start = {}, THtmlScanState* end = nullptr)
@@ -71,28 +74,69 @@ const QList<TCase>& Cases()
         {"CSS rule", "<style>p{color:red}</style>", "tnnnnntSsPPPPPsVVVstttttttt"},
         {"CSS over lines with attributes, string, comment",
          "<STYLE type=\"text/css\">\na:hover { font: \"x;y\" } /* c\n} */\n</Style>",
-         "tnnnnntaaaatvvvvvvvvvvts" "SSSSSSSsssPPPPssQQQQQsssccccc" "ccccs" "tttttttt"},
-        {"CSS nested blocks", "<style>@media x{a{b:c}}d</style>", "tnnnnnt" "SSSSSSsSsPsPsVssS" "tttttttt"},
+         "tnnnnntaaaatvvvvvvvvvvts"
+         "SSSSSSSsssPPPPssQQQQQsssccccc"
+         "ccccs"
+         "tttttttt"},
+        {"CSS nested blocks over lines", "<style>@media x{\na{b:c}\ne{}}\nd</style>",
+         "tnnnnnt"
+         "SSSSSSsSss"
+         "PsPsVss"
+         "Pssss"
+         "S"
+         "tttttttt"},
         {"CSS ends at /style> without <, any case", "<StYlE>a/STYLE>b", "tnnnnntSttttttt."},
         {"JS strings, comment, number, division, regex",
          "<script>var s = 'a\\'b'; // c\nx = 1.5 / 2; y = /[/]+/g;</script>",
-         "tnnnnnnt" "kkkjjjjjqqqqqqjjmmmmm" "jjjjuuujjjujjjjjjrrrrrrrj" "ttttttttt"},
-        {"JS keyword before regex, block comment and template over lines",
-         "<script>return /a/i/*x\ny*/`t\nu`</script>", "tnnnnnnt" "kkkkkkjrrrrmmmm" "mmmqqq" "qq" "ttttttttt"},
-        {"JS string ends at the line end unless the line ends in a backslash",
-         "<script>'a\nb'\\\nc'</script>", "tnnnnnnt" "qqq" "jqqq" "qq" "ttttttttt"},
-        {"script tag over lines, case-insensitive end",
-         "<script\n type=\"x\"\n>\nif\n</SCRIPT>\nif", "tnnnnnnt" "taaaatvvvt" "tj" "kkj" "ttttttttt." ".."},
+         "tnnnnnnt"
+         "kkkjjjjjqqqqqqjjmmmmm"
+         "jjjjuuujjjujjjjjjrrrrrrrj"
+         "ttttttttt"},
+        {"JS keyword before regex, block comment and template over lines", "<script>return /a/i/*x\ny*/`t\nu`</script>",
+         "tnnnnnnt"
+         "kkkkkkjrrrrmmmm"
+         "mmmqqq"
+         "qq"
+         "ttttttttt"},
+        {"JS division after a name on the line before", "<script>a\n/b/</script>",
+         "tnnnnnnt"
+         "jj"
+         "jjj"
+         "ttttttttt"},
+        {"JS string ends at the line end unless the line ends in a backslash", "<script>'a\nb'\\\nc'</script>",
+         "tnnnnnnt"
+         "qqq"
+         "jqqq"
+         "qq"
+         "ttttttttt"},
+        {"script tag over lines, case-insensitive end", "<script\n type=\"x\"\n>\nif\n</SCRIPT>\nif",
+         "tnnnnnnt"
+         "taaaatvvvt"
+         "tj"
+         "kkj"
+         "ttttttttt."
+         ".."},
         {"style attribute value over lines", "<style title=\"a\nb\">x", "tnnnnntaaaaatvvvvvtS"},
         {"PHP in HTML text", "a<% echo $x; # c %>b", ".%%pKKKKp$$pp####%%."},
         {"PHP in an attribute value returns there", "<a href=\"<%=$u%>x\">", "tntaaaatv%%p$$%%vvt"},
         {"PHP in a JS string over lines", "<script>s = \"a<% 'q\n' %>b\";</script>",
-         "tnnnnnnt" "jjjjqq%%p\"\"\"" "\"p%%qqj" "ttttttttt"},
-        {"PHP in a CSS value", "<style>a{b:<%$c%>}</style>", "tnnnnntSsPs%%$$%%s" "tttttttt"},
+         "tnnnnnnt"
+         "jjjjqq%%p\"\"\""
+         "\"p%%qqj"
+         "ttttttttt"},
+        {"PHP in a CSS value", "<style>a{b:<%$c%>}</style>",
+         "tnnnnntSsPs%%$$%%s"
+         "tttttttt"},
         {"PHP in an HTML comment", "<!-- <%a%> -->", "CCCCC%%p%%CCCC"},
-        {"PHP comments and keyword over lines", "<%// x\nif/*\n*/%>", "%%#####" "KK###" "##%%"},
+        {"PHP comments and keyword over lines", "<%// x\nif/*\n*/%>",
+         "%%#####"
+         "KK###"
+         "##%%"},
         {"PHP ends at %> even in a string", "<%'a%>'", "%%\"\"%%."},
-        {"an escape does not hide a marker", "<script>'\\</script>x", "tnnnnnnt" "qq" "ttttttttt."},
+        {"an escape does not hide a marker", "<script>'\\</script>x",
+         "tnnnnnnt"
+         "qq"
+         "ttttttttt."},
         {"line breaks: CR, CR LF", "<!--a\r\rb-->\r\n<b>", "CCCCCCCCCCC..tnt"},
     };
     return cases;
