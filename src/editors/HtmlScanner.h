@@ -6,7 +6,10 @@
 // JavaScript (schJS) after one that starts with "<script", both matched without regard to letter
 // case, until "/style>" or "/script>" (also without regard to case, anywhere in the block, strings
 // and comments included). PHP (schPHP) runs from "<%" to "%>" anywhere, inside CSS and JS too, and
-// returns to exactly where the interrupted scheme was.
+// returns to exactly where the interrupted scheme was; "%>" ends PHP anywhere, in its strings and
+// comments too. "<style" and "<script" open a block only where a tag may start in HTML text (not in
+// an HTML comment or inside another tag). A JavaScript template literal is one string: "${...}"
+// inside it is not read as code.
 //
 // The scanner styles bytes: every byte of a UTF-8 character gets the style of its context. Text
 // may hold any bytes. The work is linear in the length of the text.
@@ -14,7 +17,9 @@
 // Incremental use: the state at a line start (after "\n", "\r\n" or a lone "\r") holds everything
 // the scanner needs there, so scanning a text in pieces split at line starts, each piece starting
 // from the state the previous one returned, gives the same styles as scanning it in one call. The
-// scanner never looks across a line break to decide anything, which is what makes this hold.
+// scanner never looks across a line break to decide anything, which is what makes this hold. A
+// piece must end at a line start or at the end of the text: one that ends inside a line may style
+// its last bytes otherwise (a marker cut in two is not seen), and its end state is no line state.
 
 #include <QtGlobal>
 
