@@ -37,6 +37,31 @@ QString SystemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool ReadWholeFile(int file, QByteArray& data, QString* error)
+{
+    struct stat status;
+    qint64 expected = 0;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) expected = status.st_size;
+    data.clear();
+    // One byte more than the size, so that the end shows without growing the buffer.
+    data.resize(qsizetype(expected > 0 ? expected + 1 : 4096));
+    qsizetype used = 0;
+    for (;;) {
+        if (used == data.size()) data.resize(data.size() * 2);
+        const ssize_t n = ::read(file, data.data() + used, size_t(data.size() - used));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = SystemErrorText(errno);
+            data.clear();
+            return false;
+        }
+        if (n == 0) break;
+        used += n;
+    }
+    data.truncate(used);
+    return true;
+}
+
 QByteArray ReadRegularFile(const QString& path)
 {
     const auto fail = [&](int error) {
@@ -57,23 +82,10 @@ QByteArray ReadRegularFile(const QString& path)
         throw EInOutError(QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(path)));
     }
     QByteArray data;
-    data.reserve(qsizetype(qMin<qint64>(status.st_size, qint64(1) << 30)));
-    constexpr qsizetype Chunk = 1 << 16;
-    for (;;) {
-        const qsizetype used = data.size();
-        data.resize(used + Chunk);
-        const ssize_t n = ::read(handle, data.data() + used, size_t(Chunk));
-        if (n < 0) {
-            const int error = errno;
-            data.resize(used);
-            if (error == EINTR) continue;
-            ::close(handle);
-            throw fail(error);
-        }
-        data.resize(used + qsizetype(n));
-        if (n == 0) break;
-    }
+    QString error;
+    const bool read = ReadWholeFile(handle, data, &error);
     ::close(handle);
+    if (!read) throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), error));
     return data;
 }
 

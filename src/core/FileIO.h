@@ -10,6 +10,10 @@
 // The system's message for an error number.
 QString SystemErrorText(int error);
 
+// Reads the open file from its position to its end. False, with the system's message in error,
+// on failure.
+bool ReadWholeFile(int handle, QByteArray& data, QString* error = nullptr);
+
 // The whole content of the regular file at path. Throws EInOutError naming the path when it cannot
 // be read, or when it names something other than a regular file (a FIFO, a device, a socket):
 // those are refused without blocking or reading from them. A folder is refused too.

@@ -1,5 +1,7 @@
 #include "AtomicWrite.h"
 
+#include "core/FileIO.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -26,14 +28,14 @@ int OpenTemporary(int folder, QByteArray& name, QString* error)
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
     }
-    if (error) *error = SystemMessage(errno);
+    if (error) *error = SystemErrorText(errno);
     return -1;
 }
 
 // Removes the temporary file after a failure; error gets the message of errorNumber.
 bool Fail(int fd, int folder, const QByteArray& name, int errorNumber, QString* error)
 {
-    if (error) *error = SystemMessage(errorNumber);
+    if (error) *error = SystemErrorText(errorNumber);
     if (fd >= 0) ::close(fd);
     ::unlinkat(folder, name.constData(), 0);
     return false;
@@ -113,11 +115,6 @@ bool CopyContent(int in, qint64 size, int out)
 
 }  // namespace
 
-QString SystemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QByteArray TemporaryFileName()
 {
     return TempPrefix + QByteArray::number(qint64(::getpid())) + '.' +
@@ -188,29 +185,4 @@ bool CopyFileAt(int source, const struct stat& sourceStatus, int folder, const Q
     times[1] = sourceStatus.st_mtim;
     if (::futimens(fd, times) != 0) return Fail(fd, folder, temp, errno, error);
     return Commit(fd, folder, temp, name, error);
-}
-
-bool ReadWholeFile(int file, QByteArray& data, QString* error)
-{
-    struct stat status;
-    qint64 expected = 0;
-    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) expected = status.st_size;
-    data.clear();
-    // One byte more than the size, so that the end shows without growing the buffer.
-    data.resize(qsizetype(expected > 0 ? expected + 1 : 4096));
-    qsizetype used = 0;
-    for (;;) {
-        if (used == data.size()) data.resize(data.size() * 2);
-        const ssize_t n = ::read(file, data.data() + used, size_t(data.size() - used));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = SystemMessage(errno);
-            data.clear();
-            return false;
-        }
-        if (n == 0) break;
-        used += n;
-    }
-    data.truncate(used);
-    return true;
 }

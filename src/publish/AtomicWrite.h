@@ -33,9 +33,3 @@ bool WriteFileAt(int folder, const QByteArray& name, const QByteArray& data, mod
 // it). False, with the system's message in error, on failure.
 bool CopyFileAt(int source, const struct stat& sourceStatus, int folder, const QByteArray& name,
                 QString* error = nullptr);
-
-// Reads the whole open file. False, with the system's message in error, on failure.
-bool ReadWholeFile(int file, QByteArray& data, QString* error = nullptr);
-
-// The system's message for an error number.
-QString SystemMessage(int error);

@@ -6,6 +6,7 @@
 #include "project/FileCategory.h"
 #include "project/ProjectFile.h"
 
+#include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/Platform.h"
 #include "core/SysHelpers.h"
@@ -311,7 +312,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         if (page) {
             QByteArray data;
             QString readError;
-            if (in.fd < 0) readError = SystemMessage(openError);
+            if (in.fd < 0) readError = SystemErrorText(openError);
             if (in.fd < 0 || !ReadWholeFile(in.fd, data, &readError)) {
                 outcome.Result = TPublishResult::StoppedOnReadError;
                 outcome.Message = source + QStringLiteral("\n\r") + readError;
@@ -352,7 +353,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             continue;
         }
         if (folder.Status != TDestinationTree::Open) {
-            error = SystemMessage(folder.Error);
+            error = SystemErrorText(folder.Error);
         } else if (exists && ((current.st_mode & 0222) == 0 ||
                               ::faccessat(folder.Handle, name.constData(), W_OK, AT_EACCESS) != 0)) {
             // Replacing goes through a new file, which a read-only target would not stop; the
@@ -361,7 +362,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         } else if (page) {
             written = WriteFileAt(folder.Handle, name, text, exists ? current.st_mode : 0, &error);
         } else if (in.fd < 0) {
-            error = SystemMessage(openError);
+            error = SystemErrorText(openError);
         } else {
             written = CopyFileAt(in.fd, sourceStatus, folder.Handle, name, &error);
         }

@@ -1,7 +1,8 @@
 #include "TagFileCache.h"
 
+#include "core/FileIO.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,17 +26,6 @@ qint64 TimestampSlack(qint64 timeNs)
 qint64 NowNs()
 {
     return QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-}
-
-QByteArray ReadWholeFile(const QString& file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), in.errorString()));
-    QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(file), in.errorString()));
-    return data;
 }
 
 }  // namespace
@@ -77,7 +67,7 @@ std::shared_ptr<const TZorvoReplacements> TTagFileCache::Get(const QString& file
     if (const auto found = m_entries.find(key); found != m_entries.end() && found->Stamp == stamp) {
         const qint64 changed = qMax(stamp.ModifiedNs, stamp.ChangedNs);
         if (changed + TimestampSlack(changed) < found->ParsedAtNs) return found->Parsed;
-        raw = ReadWholeFile(file);
+        raw = ReadRegularFile(file);
         haveRaw = true;
         if (raw == found->Raw) {
             found->ParsedAtNs = readAt;  // the content was seen again at this moment
@@ -85,7 +75,7 @@ std::shared_ptr<const TZorvoReplacements> TTagFileCache::Get(const QString& file
         }
     }
     const qint64 parsedAt = readAt;
-    if (!haveRaw) raw = ReadWholeFile(file);
+    if (!haveRaw) raw = ReadRegularFile(file);
     TBigIniFile store{QString()};
     store.LoadFromBytes(raw);
     auto parsed = std::make_shared<const TZorvoReplacements>(parser(store));
