@@ -1,6 +1,7 @@
 #include "GuiMain.h"
 
 #include "core/AppFolders.h"
+#include "editors/EditorsFeature.h"
 #include "project/ProjectFeature.h"
 #include "workbench/AppIcons.h"
 #include "workbench/MainWindow.h"
@@ -25,6 +26,7 @@ int RunGui(char* programName, const QStringList& files)
     options.Arguments = files;
     TfrmMain window(std::move(options));
     InstallProjectFeature(window.Host());
+    InstallEditorsFeature(window.Host());
     window.show();
     return QApplication::exec();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the main window and the project commands need of a document tab: the editor a tab of
-// pcMDI holds, whatever its kind. The HTML editor, the script editor and the image viewer
-// implement it on the widget they put into their tab.
+// What the main window and the commands need of a document tab: the editor a tab of pcMDI holds,
+// whatever its kind. The HTML editor, the script editor and the image viewer implement it on the
+// widget they put into their tab; an operation a kind does not offer does nothing.
 
 #include <QString>
 
@@ -25,6 +25,23 @@ public:
     virtual bool Modified() const = 0;
     // Saves the document under fileName; an empty name asks for one through the save dialog.
     virtual void SaveFile(const QString& fileName) = 0;
+
+    // Loads the file, remembers its path as FileName, clears Modified and refreshes the caption.
+    virtual void LoadFile(const QString& fileName) { (void)fileName; }
+    // The clipboard operations on the selection (an image viewer copies its picture).
+    virtual void CutToClipboard() {}
+    virtual void CopyToClipboard() {}
+    virtual void PasteFromClipboard() {}
+    // Opens the editor's find or replace dialog; the next search starts at the top.
+    virtual void ShowFind() {}
+    virtual void ShowReplace() {}
+    // Replaces the selection by text, or inserts it at the caret; the caret ends after it.
+    virtual void InsertText(const QString& text) { (void)text; }
+    virtual void SaveAsSnippet() {}
+    virtual void SaveAsTemplate() {}
+    // Puts the first tool-bar page in front (the HTML editor's "&Simple"); called when the tab is
+    // opened or activated again.
+    virtual void ShowFirstToolPage() {}
 };
 
 // The editor of a document tab's page: the page itself or, failing that, the first child widget

@@ -8,6 +8,7 @@
 #include "core/AppFolders.h"
 #include "core/Settings.h"
 #include "workbench/Commands.h"
+#include "workbench/Launcher.h"
 #include "workbench/Prompter.h"
 
 #include <QDateTime>
@@ -34,6 +35,7 @@ struct TMainWindowOptions {
     QStringList Arguments;                // the command line after the program's name
     std::shared_ptr<TPrompter> Prompter;  // null: the real dialogs
     std::function<QDateTime()> Clock;     // null: the system clock
+    std::shared_ptr<TLauncher> Launcher;  // null: the desktop's default handlers
 };
 
 class TfrmMain : public QMainWindow {

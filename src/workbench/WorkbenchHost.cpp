@@ -17,11 +17,12 @@
 #include <exception>
 
 TWorkbenchHost::TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr<TPrompter> prompter,
-                               std::function<QDateTime()> clock, QObject* parent)
-    : QObject(parent), m_widgets(widgets), m_prompter(std::move(prompter)), m_clock(std::move(clock)),
-      m_documents(new TDocumentArea(widgets.Documents, this))
+                               std::function<QDateTime()> clock, std::shared_ptr<TLauncher> launcher, QObject* parent)
+    : QObject(parent), m_widgets(widgets), m_prompter(std::move(prompter)), m_launcher(std::move(launcher)),
+      m_clock(std::move(clock)), m_documents(new TDocumentArea(widgets.Documents, this))
 {
     setObjectName(QStringLiteral("WorkbenchHost"));
+    if (!m_launcher) m_launcher = std::make_shared<TDesktopLauncher>();
     if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
     m_actions = CreateMainActions(m_widgets.Window);
     for (const TActionEntry& entry : MainActionTable()) {

@@ -11,6 +11,7 @@
 #include "core/AppFolders.h"
 #include "core/Settings.h"
 #include "workbench/Commands.h"
+#include "workbench/Launcher.h"
 #include "workbench/Prompter.h"
 
 #include <QDateTime>
@@ -52,8 +53,10 @@ public:
     static constexpr int PageIntro = 0;
     static constexpr int PageMain = 1;
 
+    // A null launcher means the desktop's default handlers.
     TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr<TPrompter> prompter,
-                   std::function<QDateTime()> clock, QObject* parent = nullptr);
+                   std::function<QDateTime()> clock, std::shared_ptr<TLauncher> launcher = nullptr,
+                   QObject* parent = nullptr);
     ~TWorkbenchHost() override;
 
     // --- commands
@@ -69,6 +72,8 @@ public:
 
     // --- services
     TPrompter& Prompter() const { return *m_prompter; }
+    // Hands files and web addresses to their default handlers.
+    TLauncher& Launcher() const { return *m_launcher; }
     QDateTime Now() const { return m_clock(); }
     QWidget* Window() const { return m_widgets.Window; }
     const TProfileRecord& Profile() const { return m_profile; }
@@ -148,6 +153,7 @@ signals:
 private:
     TWorkbenchWidgets m_widgets;
     std::shared_ptr<TPrompter> m_prompter;
+    std::shared_ptr<TLauncher> m_launcher;
     std::function<QDateTime()> m_clock;
     TProfileRecord m_profile;
     TDocumentArea* m_documents;

@@ -1,8 +1,9 @@
 #pragma once
 // A main window on temporary folders: the user's data folder (XDG_DATA_HOME) and a program folder
-// with small help pages, a scripted prompter and a fixed clock. It holds no feature: fixtures of
+// with small help pages, a scripted prompter, a recording launcher and a fixed clock. It holds no feature: fixtures of
 // the features install theirs into its host.
 
+#include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "workbench/MainWindow.h"
@@ -32,6 +33,7 @@ protected:
         options.Arguments = arguments;
         options.Prompter = m_prompter;
         options.Clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
+        options.Launcher = m_launcher;
         return std::make_unique<TfrmMain>(std::move(options));
     }
 
@@ -41,4 +43,5 @@ protected:
     TTestDir m_program;
     std::unique_ptr<TScopedEnv> m_xdg;
     std::shared_ptr<TScriptedPrompter> m_prompter = std::make_shared<TScriptedPrompter>();
+    std::shared_ptr<TRecordingLauncher> m_launcher = std::make_shared<TRecordingLauncher>();
 };

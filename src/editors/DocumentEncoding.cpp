@@ -1,0 +1,7 @@
+#include "editors/DocumentEncoding.h"
+
+TTextEncoding DetectTextEncoding(QByteArrayView bytes)
+{
+    (void)bytes;
+    return TTextEncoding::Utf8;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// TSourceEditor: the source editor of the HTML and script editors, a QsciScintilla set up the
+// program's way: its font, the gutter (bookmarks, line numbers, change bar, separator, folding),
+// matching brackets in bold, and files loaded and saved as bytes in their own encoding.
+
+#include "editors/DocumentEncoding.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+
+class TSourceEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    // The gutter's margins, left to right.
+    enum TMargin {
+        MarginBookmarks = 0,
+        MarginLineNumbers = 1,
+        MarginChangeBar = 2,
+        MarginSeparator = 3,
+        MarginFolding = 4
+    };
+    // What the change bar shows beside a line.
+    enum class TLineChange {
+        Unchanged,
+        Changed,  // yellow: changed since the file was loaded or saved
+        Saved     // green: changed, then saved
+    };
+
+    explicit TSourceEditor(QWidget* parent = nullptr);
+
+    // Replaces the text by a file's bytes in the encoding they are detected to have. Clears the
+    // modified flag, the undo history and the change bar, and puts the caret at the top.
+    void LoadBytes(const QByteArray& fileBytes);
+    // The bytes a save writes: the byte order mark the file had, then every line in the file's
+    // encoding followed by CR LF.
+    QByteArray SaveBytes() const;
+    // After a successful save: the modified flag is cleared, changed lines show as saved.
+    void MarkSaved();
+    TTextEncoding Encoding() const { return m_encoding; }
+    // "UTF-8", "UTF-8 with BOM" or "ISO-8859-1", for the status line.
+    QString EncodingName() const;
+
+    bool HasBookmark(int line) const;
+    void ToggleBookmark(int line);
+    TLineChange LineChange(int line) const;
+
+private:
+    TTextEncoding m_encoding = TTextEncoding::Utf8;
+};
+
+// The font of source text: "Courier New" (fixed pitch), 13 pixels high, without anti-aliasing.
+QFont SourceFont();

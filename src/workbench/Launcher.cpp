@@ -1,0 +1,8 @@
+#include "workbench/Launcher.h"
+
+#include <QDesktopServices>
+
+bool TDesktopLauncher::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
