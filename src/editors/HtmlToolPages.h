@@ -2,22 +2,50 @@
 // The HTML editor's tool-bar panel Panel1: the page control PageControl1 with the pages "&Simple",
 // "&Formatting", "&Special" and "ZorvoTags", and the insertion commands that write HTML markup
 // around the source editor's selection.
+//
+// The commands with keys are added to the panel's parent (the editor frame), so their keys act
+// wherever the focus is inside the frame. A key of the source editor's own table that one of them
+// uses is taken away from the source editor (Ctrl+L cut the line, Ctrl+U made the selection lower
+// case), so that every key runs exactly one command.
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QTabWidget;
+class QToolBar;
+class QToolButton;
 class QsciScintilla;
 
 // What the frame puts on the "&Simple" page besides the insertion commands.
 struct THtmlFrameCommands {
-    QAction* Browse = nullptr;       // actFileBrowse
-    QAction* Save = nullptr;         // actFileSave
-    QAction* InsertImage = nullptr;  // actInsertImage
+    QAction* Browse = nullptr;        // actFileBrowse
+    QAction* Save = nullptr;          // actFileSave
+    QAction* InsertImage = nullptr;   // actInsertImage
     std::function<void()> CloseFile;  // btnClose
 };
+
+// An insertion command: the texts put before and after the selection.
+struct THtmlWrapping {
+    const char* Name;     // the command's objectName ("actFormBold"), or the button's
+    const char* Caption;  // "&Bold"; names the command
+    const char* Key;      // "Ctrl+B", or empty
+    const char* Icon;     // a freedesktop icon name, or empty for none
+    const char* Opening;
+    const char* Closing;
+};
+
+// Every wrapping command of the tool-bar pages and keys, in the order of the table the pages draw
+// from: the "&Simple" page's commands, the headings (keys only), the "&Formatting" page's buttons
+// and the "&Special" page's table.
+const QList<THtmlWrapping>& HtmlWrappings();
+// The items of the two paragraph combos with their texts.
+const QList<THtmlWrapping>& ParagraphItems();          // cboPara
+const QList<THtmlWrapping>& AdvancedParagraphItems();  // cboParaAdvanced
 
 class THtmlToolPages : public QWidget {
     Q_OBJECT
@@ -27,10 +55,26 @@ public:
     QTabWidget* PageControl1() const { return m_pages; }
     // Puts the "&Simple" page in front.
     void ShowSimplePage();
+    // The insertion command named name ("actFormBold", "btnStrong", ...); null if there is none.
+    QAction* Command(const QString& name) const;
+    QComboBox* cboPara() const { return m_cboPara; }
+    QComboBox* cboParaAdvanced() const { return m_cboParaAdvanced; }
 
 private:
+    QToolBar* NewToolBar(const QString& name);
+    QAction* AddWrapping(const THtmlWrapping& wrapping);
+    QComboBox* NewParagraphCombo(const QString& name, const QList<THtmlWrapping>& items);
+    void BuildSimplePage(const THtmlFrameCommands& frame);
+    void BuildFormattingPage();
+    void BuildSpecialPage();
+    void BuildZorvoTagsPage();
+    void TakeKeysFromEditor(const QList<QAction*>& frameCommands);
+
     QsciScintilla* m_editor;
     QTabWidget* m_pages = nullptr;
+    QComboBox* m_cboPara = nullptr;
+    QComboBox* m_cboParaAdvanced = nullptr;
+    QList<QAction*> m_commands;
 };
 
 // The insertion rule: the selection (or the caret when nothing is selected) is replaced by

@@ -276,16 +276,16 @@ TEST(HeadlessCommands, DemoSitePublishesCompletely)
     const TResult r =
         s.Run({QStringLiteral("--publish"), demo + QStringLiteral("demo.Vellumo"), QStringLiteral("--dest"), site});
     ASSERT_EQ(r.status, 0) << r.err.constData();
-    EXPECT_TRUE(r.out.contains("14 - Files Processed"));
+    EXPECT_TRUE(r.out.contains("15 - Files Processed"));
     const QRegularExpression token(QStringLiteral("#[A-Za-z0-9_]+#"));
     int pages = 0;
-    for (const char* name :
-         {"index.html", "about.html", "menu.html", "gallery.html", "news.html", "contact.html", "js/site.js"}) {
+    for (const char* name : {"index.html", "about.html", "menu.html", "gallery.html", "news.html", "contact.html",
+                             "order.php", "js/site.js"}) {
         const QString text = QString::fromUtf8(ReadBytes(site + QLatin1String(name)));
         EXPECT_FALSE(text.isEmpty()) << name;
         EXPECT_FALSE(token.match(text).hasMatch()) << name << ": " << token.match(text).captured().toStdString();
         pages += text.contains(QStringLiteral("Harbour Lane Bakery")) ? 1 : 0;
     }
-    EXPECT_EQ(pages, 7);
+    EXPECT_EQ(pages, 8);
     EXPECT_EQ(ReadBytes(site + QStringLiteral("img/hero.png")), ReadBytes(demo + QStringLiteral("img/hero.png")));
 }
