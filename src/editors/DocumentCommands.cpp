@@ -112,6 +112,11 @@ QWidget* TDocumentCommands::AddEditorTab(TTabKind kind, const QString& caption)
 QWidget* TDocumentCommands::OpenFileInTab(const QString& path)
 {
     m_host.ShowEditorView();
+    return OpenInTab(path);
+}
+
+QWidget* TDocumentCommands::OpenInTab(const QString& path)
+{
     // A relative path names a file of the open project.
     const QString project = m_host.ProjectFile();
     if (!project.isEmpty()) QDir::setCurrent(QFileInfo(project).absolutePath());
@@ -128,8 +133,7 @@ QWidget* TDocumentCommands::OpenFileInTab(const QString& path)
     TDocumentArea& documents = m_host.Documents();
     for (int i = 0; i < documents.Count(); ++i) {
         TDocumentEditor* editor = documents.Editor(i);
-        if (!editor || editor->FileName().isEmpty() || !SamePath(CleanFullPath(editor->FileName()), fullPath))
-            continue;
+        if (!editor || editor->FileName().isEmpty() || !SamePath(CleanFullPath(editor->FileName()), fullPath)) continue;
         documents.Activate(i);
         if (editor->Kind() == tkHtml) editor->ShowFirstToolPage();
         return documents.Page(i);
@@ -159,7 +163,8 @@ void TDocumentCommands::actFileNewExecute()
 void TDocumentCommands::actFIleOpenExecute()
 {
     const QString path = m_host.Prompter().OpenFileName(OpenCaption, QString(), OpenFilter);
-    if (!path.isEmpty()) OpenFileInTab(path);
+    // The command has put the editor view in front already.
+    if (!path.isEmpty()) OpenInTab(path);
 }
 
 void TDocumentCommands::actFileSaveExecute()

@@ -47,6 +47,8 @@ public:
     void actFileCloseAllExecute();
 
 private:
+    // OpenFileInTab without its switch to the editor view.
+    QWidget* OpenInTab(const QString& path);
     TDocumentEditor* ActiveEditor() const;
     // Adds a tab of the kind at the end with an editor in it; returns the editor's page.
     QWidget* AddEditorTab(TTabKind kind, const QString& caption);
