@@ -126,8 +126,8 @@ TEST_F(DocumentCommandsTest, FilesOpenInTheTabKindOfTheirExtension)
         TTabKind Kind;
     };
     const Case cases[] = {
-        {"logo.GIF", tkImage}, {"logo.jp2", tkImage}, {"page.jp", tkImage},  {"run.vb", tkScript},
-        {"x.asp", tkScript},   {"x.cgi", tkScript},   {"x.css", tkHtml},     {"x.php", tkHtml},
+        {"logo.GIF", tkImage}, {"logo.jp2", tkImage}, {"page.jp", tkImage},   {"run.vb", tkScript},
+        {"x.asp", tkScript},   {"x.cgi", tkScript},   {"x.css", tkHtml},      {"x.php", tkHtml},
         {"x.txt", tkHtml},     {"README", tkHtml},    {"index.html", tkHtml},
     };
     auto window = MakeEditorsWindow();
@@ -193,11 +193,13 @@ TEST_F(DocumentCommandsTest, AMissingFileOrAFolderGivesTheMissingFileMessageAndN
 {
     QDir().mkpath(m_files.Path() + QStringLiteral("folder.html"));
     auto window = MakeEditorsWindow();
-    const QString paths[] = {m_files.Path() + QStringLiteral("nothere.html"), m_files.Path() + QStringLiteral("folder.html")};
+    const QString paths[] = {m_files.Path() + QStringLiteral("nothere.html"),
+                             m_files.Path() + QStringLiteral("folder.html")};
     for (const QString& path : paths) {
         m_prompter->Calls.clear();
         EXPECT_EQ(Documents(window.get()).OpenFile(path), nullptr);
-        EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: ") + path + QStringLiteral("\n\rMissing File!")});
+        EXPECT_EQ(m_prompter->Calls,
+                  QStringList{QStringLiteral("Message: ") + path + QStringLiteral("\n\rMissing File!")});
     }
     EXPECT_EQ(Tabs(window.get())->count(), 0);
 }
@@ -245,9 +247,9 @@ TEST_F(DocumentCommandsTest, OpenAsksForAFileWithOneFilter)
     Trigger(window.get(), TCommand::actFIleOpen);
     EXPECT_EQ(Documents(window.get()).FileNames(), QStringList{page});
     EXPECT_EQ(m_prompter->Calls, (QStringList{"Open: Open a file for editing", "Open: Open a file for editing"}));
-    EXPECT_EQ(m_prompter->Filters[0],
-              QStringLiteral(
-                  "Vellumo Editable Files (*.html *.htm *.xhtml *.tips *.jpg *.jpeg *.png *.css *.php *.bmp)"));
+    EXPECT_EQ(
+        m_prompter->Filters[0],
+        QStringLiteral("Vellumo Editable Files (*.html *.htm *.xhtml *.tips *.jpg *.jpeg *.png *.css *.php *.bmp)"));
 }
 
 TEST_F(DocumentCommandsTest, SaveWritesPagesAndLogsButLeavesPicturesAlone)
@@ -274,7 +276,8 @@ TEST_F(DocumentCommandsTest, SaveWritesPagesAndLogsButLeavesPicturesAlone)
     EXPECT_FALSE(Html(window.get(), 0)->Modified());
     const QStringList log = LogTexts(window.get());
     ASSERT_EQ(log.size(), 2);
-    for (const QString& line : log) EXPECT_TRUE(line.endsWith(page + QStringLiteral(" - File Saved."))) << line.toStdString();
+    for (const QString& line : log)
+        EXPECT_TRUE(line.endsWith(page + QStringLiteral(" - File Saved."))) << line.toStdString();
 }
 
 TEST_F(DocumentCommandsTest, SavingAnUntitledPageAsksForANameAndCancellingKeepsItUntitled)
@@ -402,7 +405,8 @@ TEST_F(DocumentCommandsTest, EditCommandsGoToTheActiveTabByItsKind)
 
     // Without a tab nothing happens.
     clipboard->setText(QStringLiteral("kept"));
-    for (TCommand command : {TCommand::actEditCut, TCommand::actEditCopy, TCommand::actEditPaste}) Trigger(window.get(), command);
+    for (TCommand command : {TCommand::actEditCut, TCommand::actEditCopy, TCommand::actEditPaste})
+        Trigger(window.get(), command);
     EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
 
     // A page: cut and paste work on its text.
@@ -482,5 +486,6 @@ TEST_F(DocumentCommandsTest, AFileNamedOnTheCommandLineOpensInATab)
     auto second = MakeEditorsWindow(true, {missing});
     second->show();
     EXPECT_EQ(Tabs(second.get())->count(), 0);
-    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: ") + missing + QStringLiteral("\n\rMissing File!")});
+    EXPECT_EQ(m_prompter->Calls,
+              QStringList{QStringLiteral("Message: ") + missing + QStringLiteral("\n\rMissing File!")});
 }
