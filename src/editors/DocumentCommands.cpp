@@ -140,13 +140,12 @@ QWidget* TDocumentCommands::OpenInTab(const QString& path)
     }
 
     QWidget* page = AddEditorTab(KindOfFile(fullPath), QFileInfo(fullPath).fileName());
-    try {
-        DocumentEditorOf(page)->LoadFile(fullPath);
-    } catch (...) {
-        // A file that cannot be read leaves no tab behind: an empty editor under its name could be
-        // saved over it.
+    // A file that cannot be read is reported here and leaves no tab behind (an empty editor under
+    // its name could be saved over it). The callers go on: a project whose desktop lists such a
+    // file still opens, with its other documents.
+    if (!m_host.RunCommand([&] { DocumentEditorOf(page)->LoadFile(fullPath); })) {
         documents.CloseTab(documents.Tabs()->indexOf(page));
-        throw;
+        return nullptr;
     }
     documents.Activate(documents.Tabs()->indexOf(page));
     return page;

@@ -34,7 +34,8 @@ public:
 
     // Opens path in a new tab at the end and brings it to the front, or activates the tab that
     // holds the file already. A relative path is taken relative to the open project's folder.
-    // Returns the tab's page; null (after the missing-file message) when no file is at path.
+    // Returns the tab's page; null when no file is at path (after the missing-file message) or the
+    // file cannot be read (after the error report).
     QWidget* OpenFileInTab(const QString& path);
 
     // The commands.

@@ -2,6 +2,7 @@
 // installed (and the project feature where a project is needed) and the scripted prompter
 // answering.
 #include "editors/DocumentCommands.h"
+#include "core/InOutError.h"
 #include "editors/EditorsFeature.h"
 #include "editors/HTMLEditor.h"
 #include "editors/HtmlToolPages.h"
@@ -34,6 +35,16 @@ public:
 
     TDocumentArea* Documents = nullptr;
     QList<int> TabsAtQuestion;
+};
+
+// A script tab whose file cannot be read.
+class TUnreadableEditor : public QWidget, public TDocumentEditor {
+public:
+    TTabKind Kind() const override { return tkScript; }
+    QString FileName() const override { return QString(); }
+    bool Modified() const override { return false; }
+    void SaveFile(const QString&) override {}
+    void LoadFile(const QString& fileName) override { throw EInOutError(QStringLiteral("Cannot read ") + fileName); }
 };
 
 QString Question(const QString& path)
@@ -469,6 +480,23 @@ TEST_F(DocumentCommandsTest, TheProjectDesktopRoundTrips)
     EXPECT_EQ(Documents(window.get()).FileNames(), (QStringList{first, second}));
     EXPECT_EQ(Tabs(window.get())->currentIndex(), 1);
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DocumentCommandsTest, AFileThatCannotBeReadIsReportedAndAProjectListingItStillOpens)
+{
+    const QString project = m_files.File(QStringLiteral("site/site.Vellumo"));
+    const QString page = File(QStringLiteral("site/index.html"));
+    const QString script = File(QStringLiteral("site/run.js"));
+    WriteBytes(project, "[Header]\r\nName=Site\r\n[Desktop]\r\nCurrent=0\r\nCount=2\r\n1=run.js\r\n2=index.html\r\n");
+    auto window = MakeEditorsWindow(true);
+    window->Host()
+        .findChild<TDocumentCommands*>(QStringLiteral("DocumentCommands"))
+        ->SetEditorMaker(tkScript, [](TWorkbenchHost&) -> QWidget* { return new TUnreadableEditor; });
+    window->Host().RequestOpenProject(project);
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Error: Cannot read ") + script});
+    EXPECT_EQ(Captions(window.get()), QStringList{"index.html"});
+    EXPECT_EQ(window->Host().ProjectFile(), project);
+    EXPECT_FALSE(window->Host().ProjectModified());
 }
 
 TEST_F(DocumentCommandsTest, AFileNamedOnTheCommandLineOpensInATab)
