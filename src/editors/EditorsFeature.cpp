@@ -1,17 +1,10 @@
 #include "editors/EditorsFeature.h"
 
-#include "editors/HTMLEditor.h"
-#include "workbench/DocumentArea.h"
+#include "editors/DocumentCommands.h"
 #include "workbench/WorkbenchHost.h"
-
-#include <QFileInfo>
 
 void InstallEditorsFeature(TWorkbenchHost& host)
 {
-    host.Documents().RegisterDefaultKind([&host](const QString& path) -> QWidget* {
-        auto* editor = new TframeHTMLEditor(host);
-        host.Documents().AddTab(editor, QFileInfo(path).fileName());
-        editor->LoadFile(path);
-        return editor;
-    });
+    // The host owns the commands; they open every file the program opens into a tab.
+    new TDocumentCommands(host);
 }

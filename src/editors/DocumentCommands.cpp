@@ -1,0 +1,243 @@
+#include "editors/DocumentCommands.h"
+
+#include "core/FileIO.h"
+#include "core/Platform.h"
+#include "editors/HTMLEditor.h"
+#include "editors/PendingEditor.h"
+#include "project/FileCategory.h"
+#include "workbench/DocumentArea.h"
+#include "workbench/WorkbenchHost.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QTabWidget>
+
+#include <exception>
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\n\r");
+const QString MissingFile = QStringLiteral("Missing File!");
+const QString ModifiedQuestion = QStringLiteral("Is modified, save?");
+const QString SavedLine = QStringLiteral(" - File Saved.");
+const QString UntitledCaption = QStringLiteral("Untitled");
+const QString BlankTemplate = QStringLiteral("Blank.html");
+const QString OpenCaption = QStringLiteral("Open a file for editing");
+const QString OpenFilter =
+    QStringLiteral("Vellumo Editable Files (*.html *.htm *.xhtml *.tips *.jpg *.jpeg *.png *.css *.php *.bmp)");
+
+// A full path as the tabs compare it: absolute, without "." and ".." parts, native separators.
+QString CleanFullPath(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+// Pages and scripts are saved and asked about; pictures are only viewed.
+bool IsEditable(const TDocumentEditor* editor)
+{
+    return editor && editor->Kind() != tkImage;
+}
+
+}  // namespace
+
+TDocumentCommands::TDocumentCommands(TWorkbenchHost& host) : QObject(&host), m_host(host)
+{
+    setObjectName(QStringLiteral("DocumentCommands"));
+    m_makers.insert(tkHtml, [](TWorkbenchHost& h) -> QWidget* { return new TframeHTMLEditor(h); });
+    m_makers.insert(tkImage, [](TWorkbenchHost&) -> QWidget* { return new TPendingEditor(tkImage); });
+    m_makers.insert(tkScript, [](TWorkbenchHost&) -> QWidget* { return new TPendingEditor(tkScript); });
+
+    m_host.Documents().RegisterDefaultKind([this](const QString& path) { return OpenFileInTab(path); });
+
+    // The view switch of these commands comes with the action (its view column), so the handlers
+    // do not switch again.
+    const auto command = [this](TCommand name, void (TDocumentCommands::*handler)()) {
+        m_host.SetCommand(name, [this, handler] { (this->*handler)(); });
+    };
+    command(TCommand::actFileNew, &TDocumentCommands::actFileNewExecute);
+    command(TCommand::actFIleOpen, &TDocumentCommands::actFIleOpenExecute);
+    command(TCommand::actFileSave, &TDocumentCommands::actFileSaveExecute);
+    command(TCommand::actFileSaveAs, &TDocumentCommands::actFileSaveAsExecute);
+    command(TCommand::actFileSaveAll, &TDocumentCommands::actFileSaveAllExecute);
+    command(TCommand::actFileClose, &TDocumentCommands::actFileCloseExecute);
+    command(TCommand::actFileCloseAll, &TDocumentCommands::actFileCloseAllExecute);
+
+    const auto edit = [this](TCommand name, bool forImages, void (TDocumentEditor::*operation)()) {
+        m_host.SetCommand(name, [this, forImages, operation] { RouteEdit(forImages, operation); });
+    };
+    edit(TCommand::actEditCut, false, &TDocumentEditor::CutToClipboard);
+    edit(TCommand::actEditCopy, true, &TDocumentEditor::CopyToClipboard);
+    edit(TCommand::actEditPaste, false, &TDocumentEditor::PasteFromClipboard);
+    edit(TCommand::actEditFind, false, &TDocumentEditor::ShowFind);
+    edit(TCommand::actEditReplace, false, &TDocumentEditor::ShowReplace);
+    edit(TCommand::actEditSaveAsSnip, false, &TDocumentEditor::SaveAsSnippet);
+    edit(TCommand::actFileSaveAsTemplate, false, &TDocumentEditor::SaveAsTemplate);
+
+    // A page whose tab comes to the front again shows its first tool-bar page.
+    connect(m_host.Documents().Tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        TDocumentEditor* editor = m_host.Documents().Editor(index);
+        if (editor && editor->Kind() == tkHtml) editor->ShowFirstToolPage();
+    });
+}
+
+TTabKind TDocumentCommands::KindOfFile(const QString& path)
+{
+    if (IsImageFile(path)) return tkImage;
+    if (IsScriptFile(path)) return tkScript;
+    return tkHtml;
+}
+
+void TDocumentCommands::SetEditorMaker(TTabKind kind, TEditorMaker maker)
+{
+    m_makers.insert(kind, std::move(maker));
+}
+
+TDocumentEditor* TDocumentCommands::ActiveEditor() const
+{
+    const TDocumentArea& documents = m_host.Documents();
+    return documents.Editor(documents.CurrentIndex());
+}
+
+QWidget* TDocumentCommands::AddEditorTab(TTabKind kind, const QString& caption)
+{
+    QWidget* page = m_makers.value(kind)(m_host);
+    // The tab comes first: the editor keeps the caption of the tab it sits in.
+    m_host.Documents().AddTab(page, caption);
+    if (TDocumentEditor* editor = DocumentEditorOf(page)) editor->ShowFirstToolPage();
+    return page;
+}
+
+QWidget* TDocumentCommands::OpenFileInTab(const QString& path)
+{
+    m_host.ShowEditorView();
+    return OpenInTab(path);
+}
+
+QWidget* TDocumentCommands::OpenInTab(const QString& path)
+{
+    // A relative path names a file of the open project.
+    const QString project = m_host.ProjectFile();
+    if (!project.isEmpty()) QDir::setCurrent(QFileInfo(project).absolutePath());
+    const QString fullPath = CleanFullPath(path);
+    // Only a regular file opens: a folder, a pipe or a device is no document.
+    if (fullPath.isEmpty() || !QFileInfo(fullPath).isFile()) {
+        m_host.Prompter().ShowMessage(path + LineBreak + MissingFile);
+        return nullptr;
+    }
+
+    // The file is looked for by its full path compared the platform's way, so that a path written
+    // differently cannot put a second editor on the same file (one of them would lose its changes
+    // on the other's save).
+    TDocumentArea& documents = m_host.Documents();
+    for (int i = 0; i < documents.Count(); ++i) {
+        TDocumentEditor* editor = documents.Editor(i);
+        if (!editor || editor->FileName().isEmpty() || !SamePath(CleanFullPath(editor->FileName()), fullPath)) continue;
+        documents.Activate(i);
+        if (editor->Kind() == tkHtml) editor->ShowFirstToolPage();
+        return documents.Page(i);
+    }
+
+    QWidget* page = AddEditorTab(KindOfFile(fullPath), QFileInfo(fullPath).fileName());
+    // A file that cannot be read is reported here and leaves no tab behind (an empty editor under
+    // its name could be saved over it). The callers go on: a project whose desktop lists such a
+    // file still opens, with its other documents.
+    if (!m_host.RunCommand([&] { DocumentEditorOf(page)->LoadFile(fullPath); })) {
+        documents.CloseTab(documents.Tabs()->indexOf(page));
+        return nullptr;
+    }
+    documents.Activate(documents.Tabs()->indexOf(page));
+    return page;
+}
+
+void TDocumentCommands::actFileNewExecute()
+{
+    QWidget* page = AddEditorTab(tkHtml, UntitledCaption);
+    // A missing template leaves the new tab empty; the error is reported.
+    auto* editor = qobject_cast<TframeHTMLEditor*>(page);
+    if (editor) editor->LoadUntitled(ReadRegularFile(m_host.Profile().TemplatesFolder + BlankTemplate));
+}
+
+void TDocumentCommands::actFIleOpenExecute()
+{
+    const QString path = m_host.Prompter().OpenFileName(OpenCaption, QString(), OpenFilter);
+    // The command has put the editor view in front already.
+    if (!path.isEmpty()) OpenInTab(path);
+}
+
+void TDocumentCommands::actFileSaveExecute()
+{
+    TDocumentEditor* editor = ActiveEditor();
+    if (!IsEditable(editor)) return;
+    editor->SaveFile(editor->FileName());
+    // An untitled page whose save dialog was cancelled was not saved: nothing to log.
+    if (!editor->FileName().isEmpty()) m_host.AddToLog(editor->FileName() + SavedLine);
+}
+
+void TDocumentCommands::actFileSaveAsExecute()
+{
+    TDocumentEditor* editor = ActiveEditor();
+    if (IsEditable(editor)) editor->SaveFile(QString());
+}
+
+void TDocumentCommands::actFileSaveAllExecute()
+{
+    // Every document is saved even when one fails; the first failure is reported after.
+    std::exception_ptr failure;
+    const TDocumentArea& documents = m_host.Documents();
+    for (int i = 0; i < documents.Count(); ++i) {
+        TDocumentEditor* editor = documents.Editor(i);
+        if (!IsEditable(editor)) continue;
+        try {
+            editor->SaveFile(editor->FileName());
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TDocumentCommands::AskSaveModified(TDocumentEditor* editor)
+{
+    if (!IsEditable(editor) || !editor->Modified()) return;
+    if (m_host.Prompter().AskQuestion(editor->FileName() + LineBreak + ModifiedQuestion) == TModalResult::Yes)
+        editor->SaveFile(editor->FileName());
+}
+
+void TDocumentCommands::actFileCloseExecute()
+{
+    TDocumentArea& documents = m_host.Documents();
+    const int index = documents.CurrentIndex();
+    if (index < 0) return;
+    // A save that fails throws before the tab goes, so the changes stay open.
+    AskSaveModified(documents.Editor(index));
+    documents.CloseTab(index);
+}
+
+void TDocumentCommands::actFileCloseAllExecute()
+{
+    // All questions first, in tab order; then the tabs go. A tab whose save failed stays open
+    // with its changes, and the first failure is reported.
+    TDocumentArea& documents = m_host.Documents();
+    std::exception_ptr failure;
+    QList<QWidget*> kept;
+    for (int i = 0; i < documents.Count(); ++i) {
+        try {
+            AskSaveModified(documents.Editor(i));
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+            kept.append(documents.Page(i));
+        }
+    }
+    for (int i = documents.Count() - 1; i >= 0; --i)
+        if (!kept.contains(documents.Page(i))) documents.CloseTab(i);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TDocumentCommands::RouteEdit(bool forImages, void (TDocumentEditor::*operation)())
+{
+    TDocumentEditor* editor = ActiveEditor();
+    if (!editor || (editor->Kind() == tkImage && !forImages)) return;
+    (editor->*operation)();
+}

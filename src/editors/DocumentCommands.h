@@ -1,0 +1,63 @@
+#pragma once
+// TDocumentCommands: the document tabs' commands. Opening a file into a tab of the kind its
+// extension asks for (or activating the tab that holds it already), the new untitled page, open,
+// save, save as, save all, close and close all with their questions and log lines, and the edit
+// commands handed to the active tab's editor by its kind.
+
+#include "workbench/DocumentEditor.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TWorkbenchHost;
+
+class TDocumentCommands : public QObject {
+    Q_OBJECT
+public:
+    // Makes the editor widget of a tab kind; the widget is a TDocumentEditor.
+    using TEditorMaker = std::function<QWidget*(TWorkbenchHost& host)>;
+
+    // Plugs the commands into host (which also owns this object) and becomes the document area's
+    // default kind, so every file the program opens comes through OpenFileInTab.
+    explicit TDocumentCommands(TWorkbenchHost& host);
+
+    // The kind of tab a file opens in, by its extension: pictures first, then scripts, every
+    // other file (one without an extension too) in the HTML editor.
+    static TTabKind KindOfFile(const QString& path);
+
+    // Replaces the editor made for a kind (the script editor and the image viewer plug in here).
+    void SetEditorMaker(TTabKind kind, TEditorMaker maker);
+
+    // Opens path in a new tab at the end and brings it to the front, or activates the tab that
+    // holds the file already. A relative path is taken relative to the open project's folder.
+    // Returns the tab's page; null when no file is at path (after the missing-file message) or the
+    // file cannot be read (after the error report).
+    QWidget* OpenFileInTab(const QString& path);
+
+    // The commands.
+    void actFileNewExecute();
+    void actFIleOpenExecute();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    void actFileSaveAllExecute();
+    void actFileCloseExecute();
+    void actFileCloseAllExecute();
+
+private:
+    // OpenFileInTab without its switch to the editor view.
+    QWidget* OpenInTab(const QString& path);
+    TDocumentEditor* ActiveEditor() const;
+    // Adds a tab of the kind at the end with an editor in it; returns the editor's page.
+    QWidget* AddEditorTab(TTabKind kind, const QString& caption);
+    // Asks whether to save a modified page or script; Yes saves it under its own name.
+    void AskSaveModified(TDocumentEditor* editor);
+    // Runs an edit command on the active tab's editor when its kind offers it.
+    void RouteEdit(bool forImages, void (TDocumentEditor::*operation)());
+
+    TWorkbenchHost& m_host;
+    QHash<int, TEditorMaker> m_makers;
+};
