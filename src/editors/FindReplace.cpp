@@ -4,8 +4,7 @@
 
 TFindReplace::TFindReplace(QsciScintilla* editor, TPrompter& prompter, QWidget* dialogParent)
     : QObject(dialogParent), m_editor(editor), m_prompter(prompter), m_dialogParent(dialogParent)
-{
-}
+{}
 
 TFindReplace::~TFindReplace() = default;
 

@@ -156,6 +156,8 @@ THtmlToolPages::THtmlToolPages(QsciScintilla* editor, const THtmlFrameCommands& 
     : QWidget(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("Panel1"));
+    // As high as the tool bars, however tall the frame is.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pages = new QTabWidget(this);

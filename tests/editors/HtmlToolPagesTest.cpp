@@ -137,8 +137,12 @@ TEST(HtmlToolPagesTest, ParagraphCombosApplyTheChosenEntryAndKeepShowingIt)
         int Index;
         const char* Result;
     } const advanced[] = {
-        {0, "<P>line</P>"},     {5, "<H5>line</H5>"},     {6, "<H6>line</H6>"},
-        {7, "<DIV>line</DIV>"}, {8, "<BLOCKQUOTE>line</BLOCKQUOTE>"}, {9, "line<BR>"},
+        {0, "<P>line</P>"},
+        {5, "<H5>line</H5>"},
+        {6, "<H6>line</H6>"},
+        {7, "<DIV>line</DIV>"},
+        {8, "<BLOCKQUOTE>line</BLOCKQUOTE>"},
+        {9, "line<BR>"},
     };
     QComboBox* combo = f.Pages->cboParaAdvanced();
     EXPECT_EQ(combo->count(), 10);
@@ -174,9 +178,11 @@ TEST(HtmlToolPagesTest, PagesAndTheirControlsStandInOrder)
         }
         return names.join(QLatin1Char(' '));
     };
-    EXPECT_EQ(order(0).toStdString(), "actFileBrowse | actFileSave btnClose | cboPara | actFormBold actFormItalic actFormUnderline | actParaLeft "
-                                      "actParaCenter actParaRight | actParaFull | actParaBulletsd | "
-                                      "actInsertHyperLink | actInsertImage");
+    EXPECT_EQ(
+        order(0).toStdString(),
+        "actFileBrowse | actFileSave btnClose | cboPara | actFormBold actFormItalic actFormUnderline | actParaLeft "
+        "actParaCenter actParaRight | actParaFull | actParaBulletsd | "
+        "actInsertHyperLink | actInsertImage");
     EXPECT_EQ(order(1).toStdString(), "cboParaAdvanced | btnStrong btnEmphasis | btnBig btnSmall | btnFont");
     EXPECT_EQ(order(2).toStdString(), "btnTable | cboCustomTags | ToolButton36");
     EXPECT_EQ(order(3).toStdString(), "cboZorvoTag btnProperties | btnGlobalTagEditor");

@@ -1,0 +1,116 @@
+// Pictures of the HTML editor, written to the build folder's gallery/ for a person to look at:
+// a page of the demo site with HTML, CSS, JavaScript and PHP coloured, its preview, each tool-bar
+// page and the find and replace dialogs.
+
+#include "core/AppFolders.h"
+#include "editors/EditorsFeature.h"
+#include "editors/FindReplace.h"
+#include "editors/HTMLEditor.h"
+#include "editors/HtmlToolPages.h"
+#include "editors/SourceEditor.h"
+#include "project/ProjectCommands.h"
+#include "project/ProjectFeature.h"
+#include "support/RecordingLauncher.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestSupport.h"
+#include "workbench/DocumentArea.h"
+#include "workbench/MainWindow.h"
+#include "workbench/WorkbenchHost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Gallery = QStringLiteral(VELLUMO_GALLERY_FOLDER);
+
+// Saves the widget's picture and checks it was written with a sensible size and real content.
+QImage Snap(QWidget* widget, const QString& name, QSize minimum)
+{
+    QDir().mkpath(Gallery);
+    const QString file = Gallery + QLatin1Char('/') + name;
+    QFile::remove(file);
+    EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+    const QImage image(file);
+    EXPECT_FALSE(image.isNull()) << file.toStdString();
+    EXPECT_GE(image.width(), minimum.width()) << name.toStdString();
+    EXPECT_GE(image.height(), minimum.height()) << name.toStdString();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
+    return image;
+}
+
+}  // namespace
+
+TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
+{
+    TTestDir data;
+    TScopedEnv xdg("XDG_DATA_HOME", data.Path());
+    TTestDir sites;
+    const QString site = sites.File(QStringLiteral("demo-site"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), site}),
+              0);
+    // The demo's global ZorvoTags, as a user who imported them has them.
+    WriteBytes(data.Path() + QStringLiteral("Vellumo/Vellumo.cfg"),
+               ReadBytes(site + QStringLiteral("/global-tags.cfg")));
+
+    auto prompter = std::make_shared<TScriptedPrompter>();
+    TMainWindowOptions options;
+    options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
+    options.Prompter = prompter;
+    options.Launcher = std::make_shared<TRecordingLauncher>();
+    TfrmMain window(std::move(options));
+    TProjectCommands* commands = InstallProjectFeature(window.Host());
+    InstallEditorsFeature(window.Host());
+    window.show();
+    window.showNormal();
+    window.resize(1280, 800);
+    commands->OpenProject(site + QStringLiteral("/demo.Vellumo"));
+    window.Host().Documents().CloseAll();
+    auto* frame = qobject_cast<TframeHTMLEditor*>(window.Host().Documents().OpenFile(site + QStringLiteral("/order.php")));
+    ASSERT_NE(frame, nullptr);
+    frame->SynEdit1()->setCursorPosition(5, 0);
+    window.tmrUpdateTimer();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    Snap(&window, QStringLiteral("html-editor.png"), QSize(1000, 650));
+
+    const char* pages[] = {"html-tools-1-simple.png", "html-tools-2-formatting.png", "html-tools-3-special.png",
+                           "html-tools-4-zorvotags.png"};
+    for (int page = 0; page < 4; ++page) {
+        frame->Panel1()->PageControl1()->setCurrentIndex(page);
+        QApplication::processEvents();
+        Snap(frame->Panel1(), QLatin1String(pages[page]), QSize(300, 40));
+    }
+    frame->ShowFirstToolPage();
+
+    frame->ShowFind();
+    QApplication::processEvents();
+    ASSERT_NE(frame->Search()->dlgFind(), nullptr);
+    Snap(frame->Search()->dlgFind(), QStringLiteral("find-dialog.png"), QSize(250, 80));
+    frame->Search()->dlgFind()->hide();
+    frame->ShowReplace();
+    QApplication::processEvents();
+    ASSERT_NE(frame->Search()->dlgReplace(), nullptr);
+    Snap(frame->Search()->dlgReplace(), QStringLiteral("replace-dialog.png"), QSize(250, 100));
+    frame->Search()->dlgReplace()->hide();
+
+    frame->pcEditor()->setCurrentIndex(1);
+    auto* preview = frame->findChild<QTextBrowser*>(QStringLiteral("htmPreview"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->toPlainText().contains(QStringLiteral("Harbour Lane Bakery")); }));
+    Snap(&window, QStringLiteral("html-preview.png"), QSize(1000, 650));
+    EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
+}
