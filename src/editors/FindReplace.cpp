@@ -4,7 +4,8 @@
 
 TFindReplace::TFindReplace(QsciScintilla* editor, TPrompter& prompter, QWidget* dialogParent)
     : QObject(dialogParent), m_editor(editor), m_prompter(prompter), m_dialogParent(dialogParent)
-{}
+{
+}
 
 TFindReplace::~TFindReplace() = default;
 
