@@ -79,7 +79,8 @@ TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
     window.resize(1280, 800);
     commands->OpenProject(site + QStringLiteral("/demo.Vellumo"));
     window.Host().Documents().CloseAll();
-    auto* frame = qobject_cast<TframeHTMLEditor*>(window.Host().Documents().OpenFile(site + QStringLiteral("/order.php")));
+    auto* frame =
+        qobject_cast<TframeHTMLEditor*>(window.Host().Documents().OpenFile(site + QStringLiteral("/order.php")));
     ASSERT_NE(frame, nullptr);
     frame->SynEdit1()->setCursorPosition(5, 0);
     window.tmrUpdateTimer();
@@ -110,7 +111,8 @@ TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
     frame->pcEditor()->setCurrentIndex(1);
     auto* preview = frame->findChild<QTextBrowser*>(QStringLiteral("htmPreview"));
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->toPlainText().contains(QStringLiteral("Harbour Lane Bakery")); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return preview->toPlainText().contains(QStringLiteral("Harbour Lane Bakery")); }));
     Snap(&window, QStringLiteral("html-preview.png"), QSize(1000, 650));
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
