@@ -110,6 +110,11 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     const QByteArrayView text = EditedBytes(fileBytes, m_encoding);
     m_loading = true;
     setUtf8(m_encoding != TTextEncoding::SingleByte);
+    // No change notifications while the text is replaced: QScintilla would convert the whole text
+    // to a QString for its accessibility events and copy it once more for its signal, which takes
+    // longer than the load itself on a big file. The signals of a change are sent once at the end.
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_MARKERDELETEALL, -1);
@@ -118,8 +123,11 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0);
+    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
     m_loading = false;
     UpdateLineNumberWidth();
+    emit textChanged();
+    emit linesChanged();
 }
 
 QByteArray TSourceEditor::SaveBytes() const

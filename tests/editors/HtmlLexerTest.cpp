@@ -66,7 +66,10 @@ struct TLexedEditor {
         editor.setLexer(new THtmlLexer(&editor));
         editor.LoadBytes(text);
     }
-    void StyleTo(long end) { editor.SendScintilla(TSci::SCI_COLOURISE, editor.SendScintilla(TSci::SCI_GETENDSTYLED), end); }
+    void StyleTo(long end)
+    {
+        editor.SendScintilla(TSci::SCI_COLOURISE, editor.SendScintilla(TSci::SCI_GETENDSTYLED), end);
+    }
     TSourceEditor editor;
 };
 
@@ -158,21 +161,22 @@ TEST(HtmlLexer, SchemesLookDifferent)
 // line that closes it.
 TEST(HtmlLexer, FoldsBlocks)
 {
-    const QByteArray text = "<div>\n"            // 0
-                            "<style>\n"          // 1
-                            "p {\n"              // 2
-                            " color: red;\n"     // 3
-                            "}\n"                // 4
-                            "</style>\n"         // 5
-                            "<% if ($a) {\n"     // 6
-                            " echo 1; } %>\n"    // 7
-                            "</DIV>\n"           // 8
-                            "<p>x</p><br>\n";    // 9
+    const QByteArray text = "<div>\n"          // 0
+                            "<style>\n"        // 1
+                            "p {\n"            // 2
+                            " color: red;\n"   // 3
+                            "}\n"              // 4
+                            "</style>\n"       // 5
+                            "<% if ($a) {\n"   // 6
+                            " echo 1; } %>\n"  // 7
+                            "</DIV>\n"         // 8
+                            "<p>x</p><br>\n";  // 9
     TLexedEditor lexed(text);
     lexed.editor.SendScintilla(TSci::SCI_COLOURISE, 0, -1);
     const std::pair<int, int> folds[] = {{0, 8}, {1, 5}, {2, 4}, {6, 7}};
     for (const auto& [header, lastChild] : folds) {
-        EXPECT_TRUE(lexed.editor.SendScintilla(TSci::SCI_GETFOLDLEVEL, header) & TSci::SC_FOLDLEVELHEADERFLAG) << header;
+        EXPECT_TRUE(lexed.editor.SendScintilla(TSci::SCI_GETFOLDLEVEL, header) & TSci::SC_FOLDLEVELHEADERFLAG)
+            << header;
         EXPECT_EQ(lexed.editor.SendScintilla(TSci::SCI_GETLASTCHILD, header, -1), lastChild) << header;
     }
     for (int line : {3, 4, 5, 7, 8, 9})

@@ -26,7 +26,12 @@ TEST(SourceEditor, SavesTheLoadedBytesWithCrLfLines)
 {
     const TRoundTrip cases[] = {
         {"UTF-8", "<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", "<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", TTextEncoding::Utf8},
-        {"BOM", "\xEF\xBB\xBF" "a\r\nb\r\n", "\xEF\xBB\xBF" "a\r\nb\r\n", TTextEncoding::Utf8WithBom},
+        {"BOM",
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\n",
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\n",
+         TTextEncoding::Utf8WithBom},
         {"BOM only", "\xEF\xBB\xBF", "\xEF\xBB\xBF", TTextEncoding::Utf8WithBom},
         {"Latin-1", "caf\xE9\r\n\xFF\x80\xC3\r\n", "caf\xE9\r\n\xFF\x80\xC3\r\n", TTextEncoding::SingleByte},
         {"NUL byte", QByteArray("a\0b\r\n", 5), QByteArray("a\0b\r\n", 5), TTextEncoding::Utf8},
@@ -54,7 +59,8 @@ TEST(SourceEditor, EditsSingleByteFilesAsLatin1)
     EXPECT_EQ(editor.text(), QStringLiteral(u"caf\u00e9 \u00ff\n"));
     editor.setCursorPosition(0, 0);
     editor.insert(QStringLiteral(u"\u00e0"));
-    EXPECT_EQ(editor.SaveBytes(), QByteArray("\xE0" "caf\xE9 \xFF\r\n"));
+    EXPECT_EQ(editor.SaveBytes(), QByteArray("\xE0"
+                                             "caf\xE9 \xFF\r\n"));
 
     editor.LoadBytes("\xEF\xBB\xBF\xC3\xA9");
     EXPECT_EQ(editor.EncodingName(), QStringLiteral("UTF-8 with BOM"));
@@ -107,8 +113,7 @@ QColor ChangeBarColour(TSourceEditor& editor, int line)
     int x = 0;
     for (int margin = 0; margin < TSourceEditor::MarginChangeBar; ++margin) x += editor.marginWidth(margin);
     const long pos = editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, line);
-    const int y = int(editor.SendScintilla(TSci::SCI_POINTYFROMPOSITION, 0, pos)) +
-                  editor.textHeight(line) / 2;
+    const int y = int(editor.SendScintilla(TSci::SCI_POINTYFROMPOSITION, 0, pos)) + editor.textHeight(line) / 2;
     return editor.viewport()->grab().toImage().pixelColor(x + 1, y);
 }
 
@@ -185,8 +190,8 @@ TEST(SourceEditor, Settings)
     EXPECT_GT(editor.marginWidth(TSourceEditor::MarginLineNumbers), twoDigits);
 
     const long zoom = editor.SendScintilla(TSci::SCI_GETZOOM);
-    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(editor.viewport(), &wheel);
     EXPECT_GT(editor.SendScintilla(TSci::SCI_GETZOOM), zoom);
 }
