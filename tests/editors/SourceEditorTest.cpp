@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -85,7 +86,7 @@ TEST(SourceEditor, LineBreaksOfInsertedAndTypedText)
 }
 
 // Loading leaves nothing of the document before: no modified flag, undo step, marker or caret
-// position.
+// position; it tells once that the text changed.
 TEST(SourceEditor, LoadingStartsAfresh)
 {
     TSourceEditor editor;
@@ -95,7 +96,9 @@ TEST(SourceEditor, LoadingStartsAfresh)
     editor.ToggleBookmark(1);
     ASSERT_TRUE(editor.isModified());
 
+    QSignalSpy textChanged(&editor, &QsciScintilla::textChanged);
     editor.LoadBytes("first\nsecond\nthird\n");
+    EXPECT_EQ(textChanged.count(), 1);
     EXPECT_FALSE(editor.isModified());
     EXPECT_FALSE(editor.isUndoAvailable());
     EXPECT_FALSE(editor.HasBookmark(1));
