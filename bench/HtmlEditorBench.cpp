@@ -64,8 +64,8 @@ void PaintVisible(QsciScintilla& editor)
 {
     QApplication::processEvents();
     editor.viewport()->grab();
-    const long lastVisible = editor.SendScintilla(TSci::SCI_GETFIRSTVISIBLELINE) +
-                             editor.SendScintilla(TSci::SCI_LINESONSCREEN);
+    const long lastVisible =
+        editor.SendScintilla(TSci::SCI_GETFIRSTVISIBLELINE) + editor.SendScintilla(TSci::SCI_LINESONSCREEN);
     const long visibleEnd = editor.SendScintilla(TSci::SCI_GETLINEENDPOSITION, lastVisible);
     if (editor.SendScintilla(TSci::SCI_GETENDSTYLED) < visibleEnd) {
         std::fprintf(stderr, "visible lines not coloured\n");
@@ -161,8 +161,8 @@ int MeasureEditor(const QByteArray& kind)
 
     std::printf("load_ms=%.1f\nopen_ms=%.1f\nrss_mb=%.1f\nend_key_ms=%.2f\nend_key_worst_ms=%.2f\ntop_key_ms=%.2f\n"
                 "top_key_worst_ms=%.2f\nstyle_key_ms=%.2f\nstyle_key_worst_ms=%.2f\ntouch_ms=%.1f\ncount_ms=%.1f\n",
-                loadMs, openMs, double(rssAfter - rssBefore) / 1024, endMedian, endWorst, topMedian, topWorst, styleMedian,
-                styleWorst, TouchMemoryMs(2 * page.size()), countMs);
+                loadMs, openMs, double(rssAfter - rssBefore) / 1024, endMedian, endWorst, topMedian, topWorst,
+                styleMedian, styleWorst, TouchMemoryMs(2 * page.size()), countMs);
     std::fflush(stdout);
     delete editor;
     return 0;
