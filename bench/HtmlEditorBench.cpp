@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -195,6 +196,10 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
         if (arg.startsWith("--editor=")) return MeasureEditor(arg.mid(9));
+        // scripts/bench.sh hands Google Benchmark's filter to every program: run only when it matches.
+        if (arg.startsWith("--benchmark_filter=") &&
+            !QRegularExpression(QString::fromUtf8(arg.mid(19))).match(QStringLiteral("HtmlEditor")).hasMatch())
+            return 0;
     }
 
     const QString self = QApplication::applicationFilePath();
