@@ -182,6 +182,7 @@ void THtmlLexer::styleText(int start, int end)
         end = next < 0 ? docLength : next;
     }
     const int length = end - start;
+    const int lineCount = ed->lines();
 
     int state = line == 0 ? 0 : int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line));
     int depth = line == 0 ? 0
@@ -212,11 +213,11 @@ void THtmlLexer::styleText(int start, int end)
         depth = nextDepth;
         pos = lineEnd;
         // The state where the next line starts, for the next call that begins there.
-        ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, state);
+        if (line < lineCount) ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, line, state);
     }
     // The line after the range starts at this depth. Its flags stay until it is styled itself: taking
     // a header's flag away would unfold a fold there.
-    if (length > 0 && line < ed->lines()) {
+    if (length > 0 && line < lineCount) {
         const int flags = int(ed->SendScintilla(QsciScintillaBase::SCI_GETFOLDLEVEL, line)) &
                           ~QsciScintillaBase::SC_FOLDLEVELNUMBERMASK;
         ed->SendScintilla(QsciScintillaBase::SCI_SETFOLDLEVEL, line,
