@@ -1,52 +1,216 @@
 #include "editors/SourceEditor.h"
 
+#include <Qsci/qscilexer.h>
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+namespace {
+
+const QColor ChangedColour(252, 233, 0);
+const QColor SavedColour(0, 200, 0);
+const QColor BookmarkColour(0, 90, 200);
+const QColor SeparatorColour(160, 160, 160);
+constexpr int BookmarkMarginWidth = 24;
+constexpr int ChangeBarWidth = 4;
+constexpr int SeparatorWidth = 2;
+
+}  // namespace
+
 TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent)
 {
     setObjectName(QStringLiteral("SynEdit1"));
+    setFrameStyle(QFrame::NoFrame);
     setUtf8(true);
+    setEolMode(EolWindows);
+    setAutoIndent(true);
+    setBraceMatching(SloppyBraceMatch);
+    SendScintilla(SCI_SETFONTQUALITY, SC_EFF_QUALITY_NON_ANTIALIASED);
+    setFont(SourceFontInPoints(this));
+
+    setMargins(5);
+    setMarginType(MarginBookmarks, SymbolMargin);
+    setMarginWidth(MarginBookmarks, BookmarkMarginWidth);
+    setMarginMarkerMask(MarginBookmarks, 1 << MarkerBookmark);
+    setMarginSensitivity(MarginBookmarks, true);
+    markerDefine(Bookmark, MarkerBookmark);
+    setMarkerBackgroundColor(BookmarkColour, MarkerBookmark);
+    setMarkerForegroundColor(BookmarkColour, MarkerBookmark);
+
+    setMarginType(MarginLineNumbers, NumberMargin);
+    setMarginMarkerMask(MarginLineNumbers, 0);
+
+    setMarginType(MarginChangeBar, SymbolMarginDefaultBackgroundColor);
+    setMarginWidth(MarginChangeBar, ChangeBarWidth);
+    setMarginMarkerMask(MarginChangeBar, 1 << MarkerChanged | 1 << MarkerSaved);
+    markerDefine(FullRectangle, MarkerChanged);
+    setMarkerBackgroundColor(ChangedColour, MarkerChanged);
+    setMarkerForegroundColor(ChangedColour, MarkerChanged);
+    markerDefine(FullRectangle, MarkerSaved);
+    setMarkerBackgroundColor(SavedColour, MarkerSaved);
+    setMarkerForegroundColor(SavedColour, MarkerSaved);
+
+    setMarginType(MarginSeparator, SymbolMarginColor);
+    setMarginWidth(MarginSeparator, SeparatorWidth);
+    setMarginMarkerMask(MarginSeparator, 0);
+    setMarginBackgroundColor(MarginSeparator, SeparatorColour);
+
+    setFolding(BoxedTreeFoldStyle, MarginFolding);
+
+    ApplyEditorStyles();
+    UpdateLineNumberWidth();
+
+    connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin == MarginBookmarks) ToggleBookmark(line);
+    });
+    connect(this, &QsciScintilla::linesChanged, this, &TSourceEditor::UpdateLineNumberWidth);
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] {
+        m_lineNumberDigits = 0;
+        UpdateLineNumberWidth();
+    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int modificationType, const char*, int, int linesAdded, int, int, int, int, int) {
+                OnModified(position, modificationType, linesAdded);
+            });
+}
+
+void TSourceEditor::setLexer(QsciLexer* lexer)
+{
+    if (lexer) {
+        lexer->setDefaultFont(SourceFont());
+        lexer->setFont(SourceFontInPoints(this));
+    }
+    QsciScintilla::setLexer(lexer);
+    ApplyEditorStyles();
+}
+
+void TSourceEditor::ApplyEditorStyles()
+{
+    setMarginsFont(SourceFontInPoints(this));
+    setMarginsBackgroundColor(palette().color(QPalette::Button));
+    setMarginsForegroundColor(palette().color(QPalette::ButtonText));
+    SendScintilla(SCI_STYLESETBOLD, STYLE_BRACELIGHT, 1);
+    m_lineNumberDigits = 0;
+    UpdateLineNumberWidth();
+}
+
+void TSourceEditor::UpdateLineNumberWidth()
+{
+    int digits = 2;
+    for (int count = lines(); count >= 100; count /= 10) ++digits;
+    if (digits == m_lineNumberDigits) return;
+    m_lineNumberDigits = digits;
+    setMarginWidth(MarginLineNumbers, QString(digits, QLatin1Char('9')));
 }
 
 void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
 {
     m_encoding = DetectTextEncoding(fileBytes);
-    setText(QString::fromUtf8(fileBytes));
-    setModified(false);
+    const QByteArrayView text = EditedBytes(fileBytes, m_encoding);
+    m_loading = true;
+    setUtf8(m_encoding != TTextEncoding::SingleByte);
+    // No change notifications while the text is replaced: QScintilla would convert the whole text
+    // to a QString for its accessibility events and copy it once more for its signal, which takes
+    // longer than the load itself on a big file. The signals of a change are sent once at the end.
+    const long eventMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_MARKERDELETEALL, -1);
+    SendScintilla(SCI_APPENDTEXT, uintptr_t(text.size()), text.data());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETSAVEPOINT);
+    SendScintilla(SCI_GOTOPOS, 0);
+    SendScintilla(SCI_SETMODEVENTMASK, eventMask);
+    m_loading = false;
+    UpdateLineNumberWidth();
+    emit textChanged();
+    emit linesChanged();
 }
 
 QByteArray TSourceEditor::SaveBytes() const
 {
-    return text().toUtf8();
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return SavedBytes(QByteArrayView(text, length), m_encoding);
 }
 
 void TSourceEditor::MarkSaved()
 {
+    for (int line = int(SendScintilla(SCI_MARKERNEXT, 0, 1 << MarkerChanged)); line >= 0;
+         line = int(SendScintilla(SCI_MARKERNEXT, line + 1, 1 << MarkerChanged))) {
+        markerDelete(line, MarkerChanged);
+        if (!(markersAtLine(line) & 1 << MarkerSaved)) markerAdd(line, MarkerSaved);
+    }
     setModified(false);
 }
 
 QString TSourceEditor::EncodingName() const
 {
-    return QStringLiteral("UTF-8");
+    switch (m_encoding) {
+    case TTextEncoding::Utf8WithBom:
+        return QStringLiteral("UTF-8 with BOM");
+    case TTextEncoding::SingleByte:
+        return QStringLiteral("ISO-8859-1");
+    default:
+        return QStringLiteral("UTF-8");
+    }
 }
 
 bool TSourceEditor::HasBookmark(int line) const
 {
-    return markersAtLine(line) & 1;
+    return markersAtLine(line) & 1 << MarkerBookmark;
 }
 
 void TSourceEditor::ToggleBookmark(int line)
 {
-    (void)line;
+    if (line < 0 || line >= lines()) return;
+    if (HasBookmark(line)) markerDelete(line, MarkerBookmark);
+    else markerAdd(line, MarkerBookmark);
 }
 
 TSourceEditor::TLineChange TSourceEditor::LineChange(int line) const
 {
-    (void)line;
+    const unsigned markers = markersAtLine(line);
+    if (markers & 1 << MarkerChanged) return TLineChange::Changed;
+    if (markers & 1 << MarkerSaved) return TLineChange::Saved;
     return TLineChange::Unchanged;
+}
+
+void TSourceEditor::OnModified(int position, int modificationType, int linesAdded)
+{
+    if (m_loading || !(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+    const int first = int(SendScintilla(SCI_LINEFROMPOSITION, position));
+    MarkChanged(first, modificationType & SC_MOD_INSERTTEXT ? first + linesAdded : first);
+}
+
+void TSourceEditor::MarkChanged(int firstLine, int lastLine)
+{
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const unsigned markers = markersAtLine(line);
+        if (markers & 1 << MarkerSaved) markerDelete(line, MarkerSaved);
+        if (!(markers & 1 << MarkerChanged)) markerAdd(line, MarkerChanged);
+    }
 }
 
 QFont SourceFont()
 {
     QFont font(QStringLiteral("Courier New"));
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(13);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+QFont SourceFontInPoints(const QWidget* widget)
+{
+    QFont font = SourceFont();
+    qreal dpi = 96;
+    if (widget) dpi = widget->logicalDpiY();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen()) dpi = screen->logicalDotsPerInchY();
+    font.setPointSizeF(font.pixelSize() * 72.0 / dpi);
     return font;
 }

@@ -2,6 +2,9 @@
 // TSourceEditor: the source editor of the HTML and script editors, a QsciScintilla set up the
 // program's way: its font, the gutter (bookmarks, line numbers, change bar, separator, folding),
 // matching brackets in bold, and files loaded and saved as bytes in their own encoding.
+//
+// The document holds the file's bytes unchanged (UTF-8 files in UTF-8 mode, any other file one
+// byte per character, shown as Latin-1), so loading and saving convert no characters.
 
 #include "editors/DocumentEncoding.h"
 
@@ -28,11 +31,18 @@ public:
         Changed,  // yellow: changed since the file was loaded or saved
         Saved     // green: changed, then saved
     };
+    // The markers of the gutter.
+    enum TMarker {
+        MarkerBookmark = 0,
+        MarkerChanged = 1,
+        MarkerSaved = 2
+    };
 
     explicit TSourceEditor(QWidget* parent = nullptr);
 
     // Replaces the text by a file's bytes in the encoding they are detected to have. Clears the
-    // modified flag, the undo history and the change bar, and puts the caret at the top.
+    // modified flag, the undo history, the bookmarks and the change bar, and puts the caret at the
+    // top.
     void LoadBytes(const QByteArray& fileBytes);
     // The bytes a save writes: the byte order mark the file had, then every line in the file's
     // encoding followed by CR LF.
@@ -47,9 +57,23 @@ public:
     void ToggleBookmark(int line);
     TLineChange LineChange(int line) const;
 
+    // Every style of the lexer gets the source font; the styles of the editor itself are set again
+    // (a lexer change resets them).
+    void setLexer(QsciLexer* lexer = nullptr) override;
+
 private:
+    void ApplyEditorStyles();
+    void UpdateLineNumberWidth();
+    void OnModified(int position, int modificationType, int linesAdded);
+    void MarkChanged(int firstLine, int lastLine);
+
     TTextEncoding m_encoding = TTextEncoding::Utf8;
+    bool m_loading = false;
+    int m_lineNumberDigits = 0;
 };
 
 // The font of source text: "Courier New" (fixed pitch), 13 pixels high, without anti-aliasing.
 QFont SourceFont();
+// The same font sized in points for the widget's screen (or the primary screen), as QScintilla
+// takes font sizes only in points.
+QFont SourceFontInPoints(const QWidget* widget = nullptr);

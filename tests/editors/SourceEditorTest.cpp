@@ -1,0 +1,202 @@
+// The source editor: files loaded and saved as bytes in their own encoding, the change bar and
+// bookmarks of the gutter, and its typing settings.
+
+#include "editors/SourceEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+using TSci = QsciScintillaBase;
+
+struct TRoundTrip {
+    const char* name;
+    QByteArray file;
+    QByteArray saved;
+    TTextEncoding encoding;
+};
+
+// Loading a file and saving it unedited gives its bytes back with CR LF after every line.
+TEST(SourceEditor, SavesTheLoadedBytesWithCrLfLines)
+{
+    const TRoundTrip cases[] = {
+        {"UTF-8", "<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", "<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", TTextEncoding::Utf8},
+        {"BOM",
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\n",
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\n",
+         TTextEncoding::Utf8WithBom},
+        {"BOM only", "\xEF\xBB\xBF", "\xEF\xBB\xBF", TTextEncoding::Utf8WithBom},
+        {"Latin-1", "caf\xE9\r\n\xFF\x80\xC3\r\n", "caf\xE9\r\n\xFF\x80\xC3\r\n", TTextEncoding::SingleByte},
+        {"NUL byte", QByteArray("a\0b\r\n", 5), QByteArray("a\0b\r\n", 5), TTextEncoding::Utf8},
+        {"CR only", "a\rb\r", "a\r\nb\r\n", TTextEncoding::Utf8},
+        {"mixed ends", "a\nb\r\nc\rd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n", TTextEncoding::Utf8},
+        {"no final break", "x", "x\r\n", TTextEncoding::Utf8},
+        {"blank last line", "x\r\n\r\n", "x\r\n\r\n", TTextEncoding::Utf8},
+        {"empty", "", "", TTextEncoding::Utf8},
+    };
+    TSourceEditor editor;
+    for (const TRoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.LoadBytes(c.file);
+        EXPECT_EQ(editor.Encoding(), c.encoding);
+        EXPECT_EQ(editor.SaveBytes(), c.saved);
+    }
+}
+
+// A single-byte file shows each byte as its Latin-1 character; typed text is stored the same way.
+TEST(SourceEditor, EditsSingleByteFilesAsLatin1)
+{
+    TSourceEditor editor;
+    editor.LoadBytes("caf\xE9 \xFF\n");
+    EXPECT_EQ(editor.EncodingName(), QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(editor.text(), QStringLiteral(u"caf\u00e9 \u00ff\n"));
+    editor.setCursorPosition(0, 0);
+    editor.insert(QStringLiteral(u"\u00e0"));
+    EXPECT_EQ(editor.SaveBytes(), QByteArray("\xE0"
+                                             "caf\xE9 \xFF\r\n"));
+
+    editor.LoadBytes("\xEF\xBB\xBF\xC3\xA9");
+    EXPECT_EQ(editor.EncodingName(), QStringLiteral("UTF-8 with BOM"));
+    EXPECT_EQ(editor.text(), QStringLiteral(u"\u00e9"));
+}
+
+// "\n\r" inserted by the insertion commands is two line breaks, saved as two CR LF; a typed line
+// break is CR LF and keeps the indent of the line above.
+TEST(SourceEditor, LineBreaksOfInsertedAndTypedText)
+{
+    TSourceEditor editor;
+    editor.LoadBytes("  a");
+    editor.setCursorPosition(0, 3);
+    editor.insert(QStringLiteral("<br>\n\r"));
+    EXPECT_EQ(editor.SaveBytes(), QByteArray("  a<br>\r\n\r\n"));
+
+    editor.LoadBytes("  a");
+    editor.setCursorPosition(0, 3);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_B);
+    EXPECT_EQ(editor.text(), QStringLiteral("  a\r\n  b"));
+}
+
+// Loading leaves nothing of the document before: no modified flag, undo step, marker or caret
+// position; it tells once that the text changed.
+TEST(SourceEditor, LoadingStartsAfresh)
+{
+    TSourceEditor editor;
+    editor.LoadBytes("one\ntwo\nthree\n");
+    editor.setCursorPosition(2, 3);
+    editor.insert(QStringLiteral("x"));
+    editor.ToggleBookmark(1);
+    ASSERT_TRUE(editor.isModified());
+
+    QSignalSpy textChanged(&editor, &QsciScintilla::textChanged);
+    editor.LoadBytes("first\nsecond\nthird\n");
+    EXPECT_EQ(textChanged.count(), 1);
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_FALSE(editor.isUndoAvailable());
+    EXPECT_FALSE(editor.HasBookmark(1));
+    for (int line = 0; line < editor.lines(); ++line)
+        EXPECT_EQ(editor.LineChange(line), TSourceEditor::TLineChange::Unchanged) << line;
+    int line = -1, index = -1;
+    editor.getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 0);
+}
+
+// The colour of the change bar beside a line, as drawn.
+QColor ChangeBarColour(TSourceEditor& editor, int line)
+{
+    int x = 0;
+    for (int margin = 0; margin < TSourceEditor::MarginChangeBar; ++margin) x += editor.marginWidth(margin);
+    const long pos = editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, line);
+    const int y = int(editor.SendScintilla(TSci::SCI_POINTYFROMPOSITION, 0, pos)) + editor.textHeight(line) / 2;
+    return editor.viewport()->grab().toImage().pixelColor(x + 1, y);
+}
+
+// Lines changed since loading are yellow, changed and then saved green; both follow the text.
+TEST(SourceEditor, ChangeBarShowsChangedAndSavedLines)
+{
+    using TChange = TSourceEditor::TLineChange;
+    TSourceEditor editor;
+    editor.resize(400, 300);
+    editor.LoadBytes("a\nb\nc\nd\ne\n");
+    editor.setCursorPosition(1, 1);
+    editor.insert(QStringLiteral("x"));
+    EXPECT_EQ(editor.LineChange(0), TChange::Unchanged);
+    EXPECT_EQ(editor.LineChange(1), TChange::Changed);
+    EXPECT_EQ(ChangeBarColour(editor, 1), QColor(252, 233, 0));
+    EXPECT_NE(ChangeBarColour(editor, 0), QColor(252, 233, 0));
+
+    editor.MarkSaved();
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_EQ(editor.LineChange(1), TChange::Saved);
+    EXPECT_EQ(ChangeBarColour(editor, 1).green() > 150 && ChangeBarColour(editor, 1).red() < 100, true);
+
+    // A line break typed in line 3 changes it and the new line; a deletion changes its line.
+    editor.setCursorPosition(3, 1);
+    editor.insert(QStringLiteral("\n"));
+    editor.setSelection(0, 0, 0, 1);
+    editor.removeSelectedText();
+    const TChange expected[] = {TChange::Changed, TChange::Saved,   TChange::Unchanged,
+                                TChange::Changed, TChange::Changed, TChange::Unchanged};
+    for (int line = 0; line < 6; ++line) EXPECT_EQ(editor.LineChange(line), expected[line]) << line;
+
+    // Changing a saved line makes it yellow again.
+    editor.setCursorPosition(1, 0);
+    editor.insert(QStringLiteral("y"));
+    EXPECT_EQ(editor.LineChange(1), TChange::Changed);
+}
+
+// A click in the bookmark margin sets a bookmark on that line, a second click clears it.
+TEST(SourceEditor, BookmarkMarginClickTogglesABookmark)
+{
+    TSourceEditor editor;
+    editor.resize(400, 300);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.LoadBytes("a\nb\nc\n");
+    const long pos = editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, 2);
+    const QPoint point(5, int(editor.SendScintilla(TSci::SCI_POINTYFROMPOSITION, 0, pos)) + 3);
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, point);
+    EXPECT_TRUE(editor.HasBookmark(2));
+    EXPECT_FALSE(editor.HasBookmark(1));
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, point, 1000);
+    EXPECT_FALSE(editor.HasBookmark(2));
+}
+
+// The source font in every style, bold matching brackets, the gutter's widths, Ctrl+wheel zoom.
+TEST(SourceEditor, Settings)
+{
+    TSourceEditor editor;
+    char family[64] = {};
+    editor.SendScintilla(TSci::SCI_STYLEGETFONT, QsciScintillaBase::STYLE_DEFAULT, family);
+    EXPECT_STREQ(family, "Courier New");
+    EXPECT_GE(editor.textHeight(0), 13);
+    EXPECT_EQ(editor.SendScintilla(TSci::SCI_STYLEGETBOLD, TSci::STYLE_BRACELIGHT), 1);
+    EXPECT_EQ(editor.marginWidth(TSourceEditor::MarginBookmarks), 24);
+    EXPECT_EQ(editor.marginWidth(TSourceEditor::MarginChangeBar), 4);
+    EXPECT_EQ(editor.marginWidth(TSourceEditor::MarginSeparator), 2);
+    EXPECT_GT(editor.marginWidth(TSourceEditor::MarginFolding), 0);
+
+    // Line numbers: two digits at least, more when the file has more lines.
+    editor.LoadBytes("a\n");
+    const int twoDigits = editor.marginWidth(TSourceEditor::MarginLineNumbers);
+    EXPECT_GE(twoDigits, 2 * editor.SendScintilla(TSci::SCI_TEXTWIDTH, TSci::STYLE_LINENUMBER, "9"));
+    editor.LoadBytes(QByteArray(1000, '\n'));
+    EXPECT_GT(editor.marginWidth(TSourceEditor::MarginLineNumbers), twoDigits);
+
+    const long zoom = editor.SendScintilla(TSci::SCI_GETZOOM);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.viewport(), &wheel);
+    EXPECT_GT(editor.SendScintilla(TSci::SCI_GETZOOM), zoom);
+}
+
+}  // namespace
