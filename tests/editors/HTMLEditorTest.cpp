@@ -190,8 +190,8 @@ TEST_F(HtmlEditorTest, FailedSaveKeepsFileNameAndModified)
         TNoFileOverride asUser;
         frame->actFileSave()->trigger();
     }
-    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Error: ") + m_page + QStringLiteral(": ") +
-                                             SystemErrorText(EACCES)});
+    EXPECT_EQ(m_prompter->Calls,
+              QStringList{QStringLiteral("Error: ") + m_page + QStringLiteral(": ") + SystemErrorText(EACCES)});
     ::chmod(QFile::encodeName(m_page).constData(), 0644);
 }
 
@@ -431,9 +431,12 @@ TEST_F(HtmlEditorTest, ImageCommandNeedsSavedPageAndReplacesSelection)
     EXPECT_EQ(index, 3 + tag.size());
 }
 
-TEST_F(HtmlEditorTest, FrameKeysDoNotClashWithTheMainWindow)
+TEST_F(HtmlEditorTest, FrameKeysReachTheirCommandsFromTheEditor)
 {
-    TframeHTMLEditor* frame = NewFrame();
+    WriteBytes(m_page, "<p></p>");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    int dialogs = 0;
+    frame->ImageDialog = [&](const QString&, TImageChoice&) { return ++dialogs, false; };
     struct TCase {
         QAction* action;
         const char* name;
@@ -458,4 +461,18 @@ TEST_F(HtmlEditorTest, FrameKeysDoNotClashWithTheMainWindow)
                 << c.action->toolTip().toStdString();
         }
     }
+
+    // Typed in the source editor, each key runs its command once (the editor does not keep it).
+    Host().ShowEditorView();
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->isVisible(); }));  // the window's update shows pcMDI
+    frame->SynEdit1()->setFocus();
+    ASSERT_TRUE(frame->SynEdit1()->hasFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_F5);
+    EXPECT_EQ(m_launcher->Opened, QList<QUrl>{QUrl::fromLocalFile(m_site.File(QStringLiteral("~index.html")))});
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<p></p>"));
 }
