@@ -24,6 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace HtmlEditorTexts {
 inline constexpr char Untitled[] = "Untitled";
 inline constexpr char ModifiedMark[] = "*";
@@ -311,6 +315,11 @@ void TframeHTMLEditor::WriteExpandedCopy(const QString& path)
 {
     const QByteArray expanded = ExpandZorvoTextThreeTimes(
         m_editor->SaveBytes(), m_host.ProjectFile(), m_host.Profile().SettingsFile, [this] { return m_host.Now(); });
+    // The copy is the program's own file: a link found in its place (one planted in the shared
+    // temporary folder, say) is removed rather than followed, so the copy never lands on the file
+    // the link names.
+    if (QFileInfo(path).isSymLink() && ::unlink(QFile::encodeName(path).constData()) != 0)
+        throw EInOutError(path + QStringLiteral(": ") + SystemErrorText(errno));
     TAtomicFile file(path);
     if (!file.Open() || !file.Write(expanded) || !file.Commit())
         throw EInOutError(path + QStringLiteral(": ") + file.ErrorString());

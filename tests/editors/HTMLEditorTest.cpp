@@ -236,6 +236,24 @@ TEST_F(HtmlEditorTest, PreviewShowsExpandedCopyThatIsGoneAfterwards)
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(HtmlEditorTest, PreviewCopyNeverWritesThroughALinkAtItsPlace)
+{
+    // A link planted where the copy goes (the temporary folder is shared) must not send the page
+    // onto the file it names.
+    const QString victim = m_site.File(QStringLiteral("victim.txt"));
+    WriteBytes(victim, "keep me");
+    const QString copy = m_tmp.File(QStringLiteral("preview.html"));
+    ASSERT_TRUE(QFile::link(victim, copy));
+    TframeHTMLEditor* frame = NewFrame();
+    frame->LoadUntitled("<p>page</p>");
+
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+    EXPECT_EQ(frame->htmPreview()->toPlainText().simplified(), QStringLiteral("page"));
+    EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo(copy).exists() && !QFileInfo(copy).isSymLink(); }));
+    EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+}
+
 TEST_F(HtmlEditorTest, FailingPreviewGivesMessageAndReturnsToEditor)
 {
     WriteBytes(m_page, "<p>#T1#</p>\r\n");
