@@ -192,7 +192,10 @@ void TframeHTMLEditor::LoadFile(const QString& fileName)
 
 void TframeHTMLEditor::SaveFile(const QString& fileName)
 {
+    // The web browser had its copy until now. Forgetting it lets the preview's timer remove a
+    // copy written later at the same path.
     if (!m_browseFile.isEmpty() && QFileInfo::exists(m_browseFile)) QFile::remove(m_browseFile);
+    m_browseFile.clear();
     if (!fileName.isEmpty()) {
         WriteFile(fileName);
         return;

@@ -101,6 +101,8 @@ public:
     THtmlPreview* htmPreview() const { return m_preview; }
     QLabel* StatusLine() const { return m_status; }
     TFindReplace* Search() const { return m_search; }
+    // The copy Browse wrote last, kept for the web browser; empty when none was written since
+    // the last save (which deletes it).
     QString BrowseFile() const { return m_browseFile; }
     QAction* actFileSave() const { return m_actFileSave; }
     QAction* actFileBrowse() const { return m_actFileBrowse; }

@@ -402,6 +402,11 @@ TEST_F(HtmlEditorTest, BrowseHandsExpandedCopyToBrowserUntilTheNextSave)
     frame->SaveFile(frame->FileName());
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>#SITE#</p>\r\n"));
+
+    // With the Browse copy gone, a preview's copy at the same path is removed as usual.
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }));
 }
 
 // ---- the image command and the frame's commands --------------------------------------------------
