@@ -104,7 +104,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
                    QStringLiteral("[Ctrl+Shift+I] - Inserts a picture's tag at the caret"));
     connect(m_actFileSave, &QAction::triggered, this, [this] { m_host.RunCommand([this] { SaveFile(m_fileName); }); });
     connect(m_actFileBrowse, &QAction::triggered, this, [this] { m_host.RunCommand([this] { Browse(); }); });
-    connect(m_actInsertImage, &QAction::triggered, this, &TframeHTMLEditor::InsertImage);
+    connect(m_actInsertImage, &QAction::triggered, this, [this] { m_host.RunCommand([this] { InsertImage(); }); });
 
     m_editor = new TSourceEditor;
     m_editor->setLexer(new THtmlLexer(m_editor));
