@@ -2,33 +2,176 @@
 
 #include "core/FileIO.h"
 #include "core/InOutError.h"
+#include "core/IniFile.h"
+#include "core/SysHelpers.h"
 #include "editors/FindReplace.h"
 #include "editors/HtmlLexer.h"
+#include "editors/HtmlPreview.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/SourceEditor.h"
+#include "project/ProjectFile.h"
+#include "tags/ZorvoTags.h"
 #include "workbench/WorkbenchHost.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
-TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace HtmlEditorTexts {
+inline constexpr char Untitled[] = "Untitled";
+inline constexpr char ModifiedMark[] = "*";
+inline constexpr char FileSaved[] = " - File Saved.";
+inline constexpr char SaveCaption[] = "Save As";
+inline constexpr char SaveFilter[] = "Html Files (*.html *.htm *.php)";
+inline constexpr char SaveSuffix[] = ".html";
+inline constexpr char PreviewName[] = "preview.html";
+inline constexpr char PreviewPrefix[] = "~";
+inline constexpr char Missing[] = "Missing ";
+inline constexpr char ForLoading[] = "For Loading into HTML Viewer";
+inline constexpr char UnableToOpen[] = "Unable to open HTMLFile";
+inline constexpr char LfCr[] = "\n\r";
+inline constexpr char SaveFirst[] = "File must be saved first to get relative linking";
+inline constexpr char PreviewFailed[] = "The preview could not be made:\n";
+}  // namespace HtmlEditorTexts
+
+namespace T = HtmlEditorTexts;
+
+namespace {
+
+// How long the preview copy stays on disk after it was shown.
+constexpr int PreviewCopyLifetimeMs = 500;
+
+TImageDialog& DefaultImageDialog()
+{
+    static TImageDialog dialog;
+    return dialog;
+}
+
+// The source root of the project's publishing settings as the picture look-up uses it: empty when
+// not set, made absolute against the project's folder as publishing does, with a trailing
+// separator. An unreadable project file gives no root.
+QString ProjectSourceRoot(const QString& projectFile)
+{
+    try {
+        const TBigIniFile store(projectFile);
+        const QString root =
+            PathFromBytes(store.ReadString(ProjectFile::SecPublishing, ProjectFile::KeySourceRoot, QByteArray()));
+        if (root.isEmpty()) return QString();
+        const QString absolute = QDir::isRelativePath(root) ? ProjectFolder(projectFile) + root : root;
+        return AddBackslash(QDir::toNativeSeparators(absolute));
+    } catch (const EInOutError&) {
+        return QString();
+    }
+}
+
+}  // namespace
+
+QString ImageTag(const TImageChoice& choice)
+{
+    return QStringLiteral("<img src=\"") + choice.Reference + QStringLiteral("\" width=\"") +
+           QString::number(choice.Width) + QStringLiteral("\" height=\"") + QString::number(choice.Height) +
+           QStringLiteral("\" alt=\"") + choice.AltText + QStringLiteral("\">");
+}
+
+void TframeHTMLEditor::SetDefaultImageDialog(TImageDialog dialog)
+{
+    DefaultImageDialog() = std::move(dialog);
+}
+
+TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
+    : QWidget(parent), ImageDialog(DefaultImageDialog()), m_host(host)
 {
     setObjectName(QStringLiteral("frameHTMLEditor"));
-    auto* layout = new QVBoxLayout(this);
+
+    m_actFileSave =
+        AddCommand("actFileSave", QStringLiteral("Save"), QKeySequence(), QStringLiteral("[Ctrl+S] - Saves this page"));
+    m_actFileBrowse =
+        AddCommand("actFileBrowse", QStringLiteral("Browse"), QKeySequence(Qt::Key_F5),
+                   QStringLiteral("[F5] - Opens this page with its ZorvoTags expanded in the web browser"));
+    m_actInsertImage =
+        AddCommand("actInsertImage", QStringLiteral("&Image File"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+                   QStringLiteral("[Ctrl+Shift+I] - Inserts a picture's tag at the caret"));
+    connect(m_actFileSave, &QAction::triggered, this, [this] { m_host.RunCommand([this] { SaveFile(m_fileName); }); });
+    connect(m_actFileBrowse, &QAction::triggered, this, [this] { m_host.RunCommand([this] { Browse(); }); });
+    connect(m_actInsertImage, &QAction::triggered, this, [this] { m_host.RunCommand([this] { InsertImage(); }); });
+
     m_editor = new TSourceEditor;
     m_editor->setLexer(new THtmlLexer(m_editor));
-    m_toolPages = new THtmlToolPages(m_editor, THtmlFrameCommands{}, this);
+
+    THtmlFrameCommands commands;
+    commands.Save = m_actFileSave;
+    commands.Browse = m_actFileBrowse;
+    commands.InsertImage = m_actInsertImage;
+    commands.CloseFile = [&host] { host.Action(TCommand::actFileClose)->trigger(); };
+    m_toolPages = new THtmlToolPages(m_editor, commands, this);
+
+    auto* tsEditor = new QWidget;
+    tsEditor->setObjectName(QStringLiteral("tsEditor"));
+    auto* editorLayout = new QVBoxLayout(tsEditor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(0);
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("lblEditorStatus"));
+    m_status->setContentsMargins(4, 1, 4, 1);
+    editorLayout->addWidget(m_editor, 1);
+    editorLayout->addWidget(m_status);
+
+    auto* tsPreview = new QWidget;
+    tsPreview->setObjectName(QStringLiteral("tsPreview"));
+    auto* previewLayout = new QVBoxLayout(tsPreview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    m_preview = new THtmlPreview;
+    m_preview->SetImageRequest([this](const QString& address) { return HTMLGetImageX(address); });
+    previewLayout->addWidget(m_preview);
+
     m_pcEditor = new QTabWidget(this);
     m_pcEditor->setObjectName(QStringLiteral("pcEditor"));
-    m_pcEditor->addTab(m_editor, QStringLiteral("&Editor"));
+    m_pcEditor->setTabPosition(QTabWidget::South);
+    m_pcEditor->addTab(tsEditor, QStringLiteral("&Editor"));
+    m_pcEditor->addTab(tsPreview, QStringLiteral("Preview"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_toolPages);
-    layout->addWidget(m_pcEditor);
+    layout->addWidget(m_pcEditor, 1);
+
     m_search = new TFindReplace(m_editor, host.Prompter(), this);
+
     connect(m_editor, &QsciScintilla::textChanged, this, &TframeHTMLEditor::UpdateCaption);
+    // Undoing back to the saved text clears the flag without a change of its own to follow.
+    connect(m_editor, &QsciScintilla::modificationChanged, this, &TframeHTMLEditor::UpdateCaption);
+    connect(m_editor, &QsciScintilla::cursorPositionChanged, this, &TframeHTMLEditor::UpdateStatusLine);
+    connect(m_preview, &QTextBrowser::anchorClicked, this, &TframeHTMLEditor::htmPreviewHotClick);
+    connect(m_pcEditor, &QTabWidget::currentChanged, this, &TframeHTMLEditor::pcEditorChange);
+    UpdateStatusLine();
 }
 
 TframeHTMLEditor::~TframeHTMLEditor() = default;
+
+QAction* TframeHTMLEditor::AddCommand(const char* name, const QString& caption, const QKeySequence& key,
+                                      const QString& hint)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    // The keys act while the focus is in this frame, so each open page has its own.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    addAction(action);
+    return action;
+}
 
 bool TframeHTMLEditor::Modified() const
 {
@@ -38,20 +181,47 @@ bool TframeHTMLEditor::Modified() const
 void TframeHTMLEditor::LoadFile(const QString& fileName)
 {
     if (fileName.isEmpty()) return;
+    // One read and one hand-over: the editor decodes and lays out the whole text itself.
     m_editor->LoadBytes(ReadRegularFile(fileName));
     m_fileName = fileName;
     UpdateCaption();
+    UpdateStatusLine();
+    ShowFirstToolPage();
+    ShowEditorPage();
 }
 
 void TframeHTMLEditor::SaveFile(const QString& fileName)
 {
-    if (fileName.isEmpty()) return;
+    // The web browser had its copy until now. Forgetting it lets the preview's timer remove a
+    // copy written later at the same path.
+    if (!m_browseFile.isEmpty() && QFileInfo::exists(m_browseFile)) QFile::remove(m_browseFile);
+    m_browseFile.clear();
+    if (!fileName.isEmpty()) {
+        WriteFile(fileName);
+        return;
+    }
+    const QString project = m_host.ProjectFile();
+    const QString chosen = m_host.Prompter().SaveFileName(QLatin1String(T::SaveCaption),
+                                                          project.isEmpty() ? QString() : ProjectFolder(project),
+                                                          QLatin1String(T::SaveFilter), QLatin1String(T::SaveSuffix));
+    if (!chosen.isEmpty()) {
+        WriteFile(chosen);
+        return;
+    }
+    ShowEditorPage();
+    UpdateCaption();
+}
+
+void TframeHTMLEditor::WriteFile(const QString& fileName)
+{
     TAtomicFile file(fileName);
     if (!file.Open() || !file.Write(m_editor->SaveBytes()) || !file.Commit())
         throw EInOutError(fileName + QStringLiteral(": ") + file.ErrorString());
     m_fileName = fileName;
     m_editor->MarkSaved();
     UpdateCaption();
+    m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
+    ShowEditorPage();
 }
 
 void TframeHTMLEditor::CutToClipboard()
@@ -81,6 +251,8 @@ void TframeHTMLEditor::ShowReplace()
 
 void TframeHTMLEditor::InsertText(const QString& text)
 {
+    // Replacing the selection (or nothing, at the caret) leaves the caret after the new text and
+    // nothing selected.
     m_editor->replaceSelectedText(text);
 }
 
@@ -93,6 +265,9 @@ void TframeHTMLEditor::LoadUntitled(const QByteArray& bytes)
 {
     m_editor->LoadBytes(bytes);
     UpdateCaption();
+    UpdateStatusLine();
+    ShowFirstToolPage();
+    ShowEditorPage();
 }
 
 QTabWidget* TframeHTMLEditor::OwnerTab() const
@@ -106,6 +281,148 @@ void TframeHTMLEditor::UpdateCaption()
 {
     QTabWidget* tabs = OwnerTab();
     if (!tabs) return;
-    const QString name = m_fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_fileName).fileName();
-    tabs->setTabText(tabs->indexOf(this), name + (Modified() ? QStringLiteral("*") : QString()));
+    const int index = tabs->indexOf(this);
+    if (index < 0) return;
+    const QString name = m_fileName.isEmpty() ? QLatin1String(T::Untitled) : QFileInfo(m_fileName).fileName();
+    const QString caption = name + (Modified() ? QLatin1String(T::ModifiedMark) : QString());
+    if (tabs->tabText(index) != caption) tabs->setTabText(index, caption);
+}
+
+void TframeHTMLEditor::UpdateStatusLine()
+{
+    int line = 0, index = 0;
+    m_editor->getCursorPosition(&line, &index);
+    m_status->setText(
+        QStringLiteral("Line %1, Column %2    %3").arg(line + 1).arg(index + 1).arg(m_editor->EncodingName()));
+}
+
+void TframeHTMLEditor::ShowEditorPage()
+{
+    m_pcEditor->setCurrentIndex(PageEditor);
+    m_toolPages->show();
+}
+
+QString TframeHTMLEditor::PageFolder() const
+{
+    if (m_fileName.isEmpty()) return QString();
+    return AddBackslash(QDir::toNativeSeparators(QFileInfo(m_fileName).absolutePath()));
+}
+
+QString TframeHTMLEditor::PreviewPath() const
+{
+    if (m_fileName.isEmpty()) return AddBackslash(GetTempFolder()) + QLatin1String(T::PreviewName);
+    return PageFolder() + QLatin1String(T::PreviewPrefix) + QFileInfo(m_fileName).fileName();
+}
+
+void TframeHTMLEditor::WriteExpandedCopy(const QString& path)
+{
+    const QByteArray expanded = ExpandZorvoTextThreeTimes(
+        m_editor->SaveBytes(), m_host.ProjectFile(), m_host.Profile().SettingsFile, [this] { return m_host.Now(); });
+    // The copy is the program's own file: a link found in its place (one planted in the shared
+    // temporary folder, say) is removed rather than followed, so the copy never lands on the file
+    // the link names.
+    if (QFileInfo(path).isSymLink() && ::unlink(QFile::encodeName(path).constData()) != 0)
+        throw EInOutError(path + QStringLiteral(": ") + SystemErrorText(errno));
+    TAtomicFile file(path);
+    if (!file.Open() || !file.Write(expanded) || !file.Commit())
+        throw EInOutError(path + QStringLiteral(": ") + file.ErrorString());
+    m_host.RegisterTempFile(path);
+}
+
+void TframeHTMLEditor::pcEditorChange(int index)
+{
+    if (index != PagePreview) {
+        m_toolPages->show();
+        return;
+    }
+    m_toolPages->hide();
+    const QString path = PreviewPath();
+    QString failure;
+    try {
+        WriteExpandedCopy(path);
+    } catch (const EInOutError& error) {
+        failure = error.Message();
+    } catch (const EZorvoExpansionLimit& error) {
+        failure = error.Message();
+    }
+    if (!failure.isEmpty()) {
+        m_host.Prompter().ShowError(QLatin1String(T::PreviewFailed) + failure);
+        ShowEditorPage();
+        return;
+    }
+    if (QFileInfo::exists(path)) ShowInPreview(path);
+    else ShowEditorPage();
+    // The copy is only needed while the viewer reads it. A Browse copy at the same path stays for
+    // the web browser until the next save.
+    QTimer::singleShot(PreviewCopyLifetimeMs, &m_host, [frame = QPointer<TframeHTMLEditor>(this), path] {
+        if (frame && frame->m_browseFile == path) return;
+        QFile::remove(path);
+    });
+}
+
+void TframeHTMLEditor::ShowInPreview(const QString& path)
+{
+    if (path.toUpper().contains(QLatin1String("HTTP:"))) {
+        QUrl url(path);
+        if (url.scheme().isEmpty()) url = QUrl::fromLocalFile(path);
+        m_host.Launcher().OpenUrl(url);
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        m_host.Prompter().ShowMessage(QLatin1String(T::Missing) + path + QLatin1String(T::LfCr) +
+                                      QLatin1String(T::ForLoading));
+        return;
+    }
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFile(path);
+    } catch (const EInOutError&) {
+        m_host.Prompter().ShowMessage(QLatin1String(T::UnableToOpen) + QLatin1String(T::LfCr) +
+                                      QFileInfo(path).fileName());
+        return;
+    }
+    m_preview->ShowHtml(HtmlTextOf(bytes));
+}
+
+QImage TframeHTMLEditor::HTMLGetImageX(const QString& address) const
+{
+    QString path = QDir::toNativeSeparators(address);
+    if (!m_fileName.isEmpty()) path = PageFolder() + path;
+    else if (!m_host.ProjectFile().isEmpty()) path = ProjectSourceRoot(m_host.ProjectFile()) + path;
+    if (!QFileInfo(path).isFile()) return QImage();
+    try {
+        return QImage::fromData(ReadRegularFile(path));
+    } catch (const EInOutError&) {
+        return QImage();
+    }
+}
+
+void TframeHTMLEditor::htmPreviewHotClick(const QUrl& link)
+{
+    const QString target = link.toString();
+    const int colon = target.indexOf(QLatin1Char(':'));
+    const QString scheme = colon < 0 ? QString() : TrimText(target.left(colon + 1)).toUpper();
+    if (scheme == QLatin1String("HTTP:") || scheme == QLatin1String("HTTPS:")) {
+        m_host.Launcher().OpenUrl(link);
+        return;
+    }
+    ShowInPreview(PageFolder() + target);
+}
+
+void TframeHTMLEditor::Browse()
+{
+    m_browseFile = PreviewPath();
+    WriteExpandedCopy(m_browseFile);
+    m_host.Launcher().OpenUrl(QUrl::fromLocalFile(m_browseFile));
+}
+
+void TframeHTMLEditor::InsertImage()
+{
+    if (m_fileName.isEmpty()) {
+        m_host.Prompter().ShowMessage(QLatin1String(T::SaveFirst));
+        return;
+    }
+    TImageChoice choice;
+    if (!ImageDialog || !ImageDialog(m_fileName, choice)) return;
+    InsertText(ImageTag(choice));
 }

@@ -1,0 +1,501 @@
+// The HTML editor frame in a document tab of the main window: saving and captions, the preview
+// with its expanded copy, pictures and links inside the preview, Browse and the image command.
+#include "editors/HTMLEditor.h"
+
+#include "core/FileIO.h"
+#include "core/InOutError.h"
+#include "editors/HtmlPreview.h"
+#include "editors/HtmlToolPages.h"
+#include "editors/SourceEditor.h"
+#include "support/FileFaults.h"
+#include "support/MainWindowFixture.h"
+#include "workbench/DocumentArea.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace {
+
+const QByteArray ProjectTags = "[ZorvoTags]\r\nCount=2\r\n1=Site\r\n2=Nested\r\n"
+                               "[Site_Define]\r\nCount=1\r\n1=Alpha\r\n"
+                               "[Nested_Define]\r\nCount=1\r\n1=[#GREETING#]\r\n";
+const QByteArray GlobalTags = "[GlobalZorvoTags]\r\nCount=1\r\n1=Greeting\r\n"
+                              "[Greeting_GlobalDefine]\r\nCount=1\r\n1=Hello #SITE#\r\n";
+
+void WritePicture(const QString& path, int size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+}
+
+// Sets the process's current folder for the lifetime of the object.
+class TScopedCurrentFolder {
+public:
+    explicit TScopedCurrentFolder(const QString& folder) : m_old(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~TScopedCurrentFolder() { QDir::setCurrent(m_old); }
+
+private:
+    QString m_old;
+};
+
+}  // namespace
+
+class HtmlEditorTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_tmpEnv = std::make_unique<TScopedEnv>("TMPDIR", m_tmp.Path());
+        m_window = MakeWindow();
+        m_page = m_site.File(QStringLiteral("index.html"));
+        m_project = m_site.File(QStringLiteral("site.Vellumo"));
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        m_tmpEnv.reset();
+        MainWindowTest::TearDown();
+    }
+
+    TWorkbenchHost& Host() const { return m_window->Host(); }
+
+    // A frame in a new document tab, with the file loaded when one is named.
+    TframeHTMLEditor* NewFrame(const QString& file = QString())
+    {
+        auto* frame = new TframeHTMLEditor(Host());
+        Host().Documents().AddTab(frame, QStringLiteral("new"));
+        if (!file.isEmpty()) frame->LoadFile(file);
+        return frame;
+    }
+
+    QString Caption(TframeHTMLEditor* frame) const
+    {
+        return Host().Documents().Tabs()->tabText(Host().Documents().Tabs()->indexOf(frame));
+    }
+
+    TTestDir m_tmp;
+    TTestDir m_site;
+    std::unique_ptr<TScopedEnv> m_tmpEnv;
+    std::unique_ptr<TfrmMain> m_window;
+    QString m_page;
+    QString m_project;
+};
+
+// ---- saving and the caption ----------------------------------------------------------------------
+
+TEST_F(HtmlEditorTest, SaveWritesFileLogsAndCaptionFollowsModifiedFlag)
+{
+    WriteBytes(m_page, "<p>one</p>\n");
+    Host().SetLogEnabled(true);
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    EXPECT_EQ(Caption(frame), QStringLiteral("index.html"));
+    EXPECT_TRUE(frame->StatusLine()->text().startsWith(QStringLiteral("Line 1, Column 1")));
+    EXPECT_TRUE(frame->StatusLine()->text().endsWith(frame->SynEdit1()->EncodingName()));
+
+    frame->InsertText(QStringLiteral("x"));
+    EXPECT_EQ(Caption(frame), QStringLiteral("index.html*"));
+    frame->SynEdit1()->undo();  // back to the text as loaded
+    EXPECT_EQ(Caption(frame), QStringLiteral("index.html"));
+
+    frame->InsertText(QStringLiteral("<h1>new</h1>"));
+    ASSERT_TRUE(frame->Modified());
+    frame->actFileSave()->trigger();
+    EXPECT_EQ(ReadBytes(m_page), frame->SynEdit1()->SaveBytes());
+    EXPECT_TRUE(ReadBytes(m_page).startsWith("<h1>new</h1><p>one</p>"));
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_EQ(Caption(frame), QStringLiteral("index.html"));
+    ASSERT_FALSE(Host().LogLines().isEmpty());
+    EXPECT_TRUE(Host().LogLines().last().endsWith(m_page + QStringLiteral(" - File Saved.")));
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(HtmlEditorTest, UntitledSaveAsksOnceAndCancelLeavesItUntitled)
+{
+    TframeHTMLEditor* frame = NewFrame();
+    frame->LoadUntitled("<p>template</p>");
+    frame->InsertText(QStringLiteral("x"));
+    EXPECT_EQ(Caption(frame), QStringLiteral("Untitled*"));
+
+    // Cancelled: nothing written, still untitled.
+    frame->actFileSave()->trigger();
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Save: Save As")});
+    EXPECT_EQ(m_prompter->Filters, QStringList{QStringLiteral("Html Files (*.html *.htm *.php)")});
+    EXPECT_EQ(m_prompter->Suffixes, QStringList{QStringLiteral(".html")});
+    EXPECT_TRUE(frame->FileName().isEmpty());
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_EQ(Caption(frame), QStringLiteral("Untitled*"));
+    EXPECT_TRUE(QDir(m_site.Path()).isEmpty());
+
+    // Confirmed: the chosen file from then on, and the next save asks nothing.
+    const QString chosen = m_site.File(QStringLiteral("new.html"));
+    m_prompter->Files.append(QStringList{chosen});
+    frame->actFileSave()->trigger();
+    EXPECT_EQ(frame->FileName(), chosen);
+    EXPECT_EQ(ReadBytes(chosen), frame->SynEdit1()->SaveBytes());
+    EXPECT_TRUE(ReadBytes(chosen).startsWith("x<p>template</p>"));
+    EXPECT_EQ(Caption(frame), QStringLiteral("new.html"));
+
+    frame->InsertText(QStringLiteral("y"));
+    frame->actFileSave()->trigger();
+    EXPECT_EQ(m_prompter->Calls.size(), 2);
+    EXPECT_TRUE(ReadBytes(chosen).startsWith("xy<p>template</p>"));
+}
+
+TEST_F(HtmlEditorTest, FailedSaveKeepsFileNameAndModified)
+{
+    const QString folderInTheWay = m_site.File(QStringLiteral("folder.html"));
+    QDir().mkpath(folderInTheWay);
+    WriteBytes(m_site.File(QStringLiteral("plain")), "a file, not a folder");
+    struct TCase {
+        const char* name;
+        QString target;
+        bool readOnly;
+    } cases[] = {
+        {"read-only page", m_page, true},
+        {"folder in the way", folderInTheWay, false},
+        {"parent is a file", m_site.File(QStringLiteral("plain/page.html")), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(m_page, "<p>kept</p>\r\n");
+        ::chmod(QFile::encodeName(m_page).constData(), 0644);
+        TframeHTMLEditor* frame = NewFrame(m_page);
+        frame->InsertText(QStringLiteral("changed"));
+        if (c.readOnly) ::chmod(QFile::encodeName(m_page).constData(), 0444);
+        {
+            TNoFileOverride asUser;  // CI runs as root
+            EXPECT_THROW(frame->SaveFile(c.target), EInOutError);
+        }
+        EXPECT_EQ(frame->FileName(), m_page);
+        EXPECT_TRUE(frame->Modified());
+        EXPECT_EQ(Caption(frame), QStringLiteral("index.html*"));
+        EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>kept</p>\r\n"));
+        ::chmod(QFile::encodeName(m_page).constData(), 0644);
+        Host().Documents().CloseTab(Host().Documents().Tabs()->indexOf(frame));
+    }
+    // Through the command, the failure reaches the error report with the system's message.
+    ::chmod(QFile::encodeName(m_page).constData(), 0444);
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    frame->InsertText(QStringLiteral("changed"));
+    {
+        TNoFileOverride asUser;
+        frame->actFileSave()->trigger();
+    }
+    EXPECT_EQ(m_prompter->Calls,
+              QStringList{QStringLiteral("Error: ") + m_page + QStringLiteral(": ") + SystemErrorText(EACCES)});
+    ::chmod(QFile::encodeName(m_page).constData(), 0644);
+}
+
+// ---- preview -------------------------------------------------------------------------------------
+
+TEST_F(HtmlEditorTest, PreviewShowsExpandedCopyThatIsGoneAfterwards)
+{
+    WriteBytes(m_project, ProjectTags);
+    WriteBytes(Host().Profile().SettingsFile, GlobalTags);
+    Host().SetProjectFile(m_project);
+    const QByteArray page = "<p>#NESTED# from #SITE#</p>\n";
+    WriteBytes(m_page, page);
+
+    struct TCase {
+        const char* name;
+        bool titled;
+        QString previewPath;
+    } cases[] = {
+        {"titled page", true, m_site.File(QStringLiteral("~index.html"))},
+        {"untitled page", false, m_tmp.File(QStringLiteral("preview.html"))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TframeHTMLEditor* frame = NewFrame(c.titled ? m_page : QString());
+        if (!c.titled) frame->LoadUntitled(page);
+        EXPECT_EQ(frame->PreviewPath(), c.previewPath);
+
+        frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+        EXPECT_TRUE(frame->Panel1()->isHidden());
+        EXPECT_EQ(frame->pcEditor()->currentIndex(), TframeHTMLEditor::PagePreview);
+        // Multi-line tag values end with a line break, which the page shows as a blank.
+        EXPECT_EQ(frame->htmPreview()->toPlainText().simplified(), QStringLiteral("[Hello Alpha ] from Alpha"));
+        EXPECT_TRUE(Host().TempFileList().contains(c.previewPath));
+        EXPECT_TRUE(QFileInfo::exists(c.previewPath));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(c.previewPath); }, 5000));
+
+        frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PageEditor);
+        EXPECT_FALSE(frame->Panel1()->isHidden());
+        EXPECT_FALSE(frame->Modified());
+    }
+    EXPECT_EQ(ReadBytes(m_page), page);
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(HtmlEditorTest, PreviewCopyNeverWritesThroughALinkAtItsPlace)
+{
+    // A link planted where the copy goes (the temporary folder is shared) must not send the page
+    // onto the file it names.
+    const QString victim = m_site.File(QStringLiteral("victim.txt"));
+    WriteBytes(victim, "keep me");
+    const QString copy = m_tmp.File(QStringLiteral("preview.html"));
+    ASSERT_TRUE(QFile::link(victim, copy));
+    TframeHTMLEditor* frame = NewFrame();
+    frame->LoadUntitled("<p>page</p>");
+
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+    EXPECT_EQ(frame->htmPreview()->toPlainText().simplified(), QStringLiteral("page"));
+    EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo(copy).exists() && !QFileInfo(copy).isSymLink(); }));
+    EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+}
+
+TEST_F(HtmlEditorTest, FailingPreviewGivesMessageAndReturnsToEditor)
+{
+    WriteBytes(m_page, "<p>#T1#</p>\r\n");
+    const QString unreadable = m_site.File(QStringLiteral("unreadable.Vellumo"));
+    WriteBytes(unreadable, ProjectTags);
+    ::chmod(QFile::encodeName(unreadable).constData(), 0);
+    const QString doubling = m_site.File(QStringLiteral("doubling.Vellumo"));
+    WriteBytes(doubling, DoublingTagSections(40));
+    const QString plain = m_site.File(QStringLiteral("plain.Vellumo"));
+    WriteBytes(plain, "[Header]\r\nName=x\r\n");
+
+    struct TCase {
+        const char* name;
+        QString project;
+        bool folderInTheWay;
+    } cases[] = {
+        {"unreadable tag file", unreadable, false},
+        {"expansion past its limit", doubling, false},
+        {"copy cannot be written", plain, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompter->Calls.clear();
+        Host().SetProjectFile(c.project);
+        TframeHTMLEditor* frame = NewFrame(m_page);
+        if (c.folderInTheWay) QDir().mkpath(frame->PreviewPath());
+        {
+            TNoFileOverride asUser;  // CI runs as root
+            frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+        }
+        ASSERT_EQ(m_prompter->Calls.size(), 1);
+        EXPECT_TRUE(m_prompter->Calls.first().startsWith(QStringLiteral("Error: The preview could not be made:\n")))
+            << m_prompter->Calls.first().toStdString();
+        EXPECT_EQ(frame->pcEditor()->currentIndex(), TframeHTMLEditor::PageEditor);
+        EXPECT_FALSE(frame->Panel1()->isHidden());
+        EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>#T1#</p>\r\n"));
+        if (c.folderInTheWay) QDir(frame->PreviewPath()).removeRecursively();
+    }
+}
+
+// ---- pictures and links in the preview ---------------------------------------------------------
+
+TEST_F(HtmlEditorTest, PicturesAreLookedUpBelowPageFolderSourceRootOrCurrentFolder)
+{
+    // The same address names a picture of a different size in each place.
+    const QString pages = m_site.File(QStringLiteral("pages/"));
+    WritePicture(pages + QStringLiteral("img/a.png"), 3);
+    WritePicture(m_site.File(QStringLiteral("root/img/a.png")), 5);
+    WritePicture(m_site.File(QStringLiteral("rel/img/a.png")), 6);
+    WritePicture(m_tmp.File(QStringLiteral("img/a.png")), 7);
+    WriteBytes(pages + QStringLiteral("index.html"), "<img src=\"img/a.png\">");
+    WriteBytes(m_project, "[Publishing]\r\nSourceRoot=" + m_site.File(QStringLiteral("root")).toUtf8() + "\r\n");
+    const QString relative = m_site.File(QStringLiteral("relative.Vellumo"));
+    WriteBytes(relative, "[Publishing]\r\nSourceRoot=rel\r\n");
+    const QString unset = m_site.File(QStringLiteral("unset.Vellumo"));
+    WriteBytes(unset, "[Header]\r\nName=x\r\n");
+    TScopedCurrentFolder current(m_tmp.Path());
+
+    struct TCase {
+        const char* name;
+        bool titled;
+        QString project;
+        QString address;
+        int size;  // 0: no picture
+    } cases[] = {
+        {"page's folder", true, m_project, QStringLiteral("img/a.png"), 3},
+        {"page's folder, leading slash", true, QString(), QStringLiteral("/img/a.png"), 3},
+        {"page's folder, missing", true, QString(), QStringLiteral("img/none.png"), 0},
+        {"source root", false, m_project, QStringLiteral("img/a.png"), 5},
+        {"relative source root", false, relative, QStringLiteral("img/a.png"), 6},
+        {"project without source root", false, unset, QStringLiteral("img/a.png"), 7},
+        {"current folder", false, QString(), QStringLiteral("img/a.png"), 7},
+        {"not a picture", false, QString(), QStringLiteral("img"), 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host().SetProjectFile(c.project);
+        TframeHTMLEditor* frame = NewFrame(c.titled ? pages + QStringLiteral("index.html") : QString());
+        const QImage image = frame->HTMLGetImageX(c.address);
+        EXPECT_EQ(image.isNull() ? 0 : image.width(), c.size);
+    }
+
+    // The viewer asks the frame: a page shown in the preview gets its picture from the page's folder.
+    Host().SetProjectFile(m_project);
+    TframeHTMLEditor* frame = NewFrame(pages + QStringLiteral("index.html"));
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+    const QVariant shown =
+        frame->htmPreview()->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/a.png")));
+    EXPECT_EQ(shown.value<QImage>().width(), 3);
+}
+
+TEST_F(HtmlEditorTest, LinkClicksShowLocalPagesAndHandWebAddressesToTheBrowser)
+{
+    WriteBytes(m_page, "<a href=\"about.html\">about</a>");
+    WriteBytes(m_site.File(QStringLiteral("about.html")), "<p>About #SITE#</p>");
+    QDir().mkpath(m_site.File(QStringLiteral("sub")));
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+
+    struct TCase {
+        QString link;
+        QString shown;     // the preview's text afterwards; empty: unchanged
+        QString message;   // the prompter's call; empty: none
+        QString launched;  // the address handed to the browser; empty: none
+    } cases[] = {
+        {QStringLiteral("about.html"), QStringLiteral("About #SITE#"), QString(), QString()},
+        {QStringLiteral("HTTPS://example.com/a"), QString(), QString(), QStringLiteral("https://example.com/a")},
+        {QStringLiteral("hTtP://example.com/"), QString(), QString(), QStringLiteral("http://example.com/")},
+        {QStringLiteral("mailto:ann@example.com"), QString(),
+         QStringLiteral("Message: Missing ") + m_site.File(QStringLiteral("mailto:ann@example.com")) +
+             QStringLiteral("\n\rFor Loading into HTML Viewer"),
+         QString()},
+        {QStringLiteral("sub"), QString(), QStringLiteral("Message: Unable to open HTMLFile\n\rsub"), QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        m_prompter->Calls.clear();
+        m_launcher->Opened.clear();
+        const QString before = frame->htmPreview()->toPlainText();
+        emit frame->htmPreview()->anchorClicked(QUrl(c.link));
+        EXPECT_EQ(frame->htmPreview()->toPlainText(), c.shown.isEmpty() ? before : c.shown);
+        EXPECT_EQ(m_prompter->Calls, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(m_launcher->Opened, c.launched.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.launched)});
+    }
+    EXPECT_EQ(frame->FileName(), m_page);
+    EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<a href=\"about.html\">about</a>"));
+    EXPECT_FALSE(frame->Modified());
+}
+
+// ---- Browse --------------------------------------------------------------------------------------
+
+TEST_F(HtmlEditorTest, BrowseHandsExpandedCopyToBrowserUntilTheNextSave)
+{
+    WriteBytes(m_project, ProjectTags);
+    Host().SetProjectFile(m_project);
+    WriteBytes(m_page, "<p>#SITE#</p>\r\n");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    const QString copy = m_site.File(QStringLiteral("~index.html"));
+
+    frame->actFileBrowse()->trigger();
+    EXPECT_EQ(frame->BrowseFile(), copy);
+    EXPECT_EQ(m_launcher->Opened, QList<QUrl>{QUrl::fromLocalFile(copy)});
+    EXPECT_EQ(ReadBytes(copy), QByteArray("<p>Alpha\r\n</p>\r\n"));
+    EXPECT_TRUE(Host().TempFileList().contains(copy));
+
+    frame->SaveFile(frame->FileName());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>#SITE#</p>\r\n"));
+
+    // With the Browse copy gone, a preview's copy at the same path is removed as usual.
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }));
+}
+
+// ---- the image command and the frame's commands --------------------------------------------------
+
+TEST(HtmlImageTag, AttributesInOrderBetweenDoubleQuotes)
+{
+    EXPECT_EQ(ImageTag({QStringLiteral("images/logo.png"), 120, 40, QStringLiteral("logo.png")}),
+              QStringLiteral("<img src=\"images/logo.png\" width=\"120\" height=\"40\" alt=\"logo.png\">"));
+}
+
+TEST_F(HtmlEditorTest, ImageCommandNeedsSavedPageAndReplacesSelection)
+{
+    QStringList asked;
+    bool ok = true;
+    TImageDialog dialog = [&](const QString& page, TImageChoice& choice) {
+        asked.append(page);
+        choice = {QStringLiteral("img/a.png"), 10, 20, QStringLiteral("a")};
+        return ok;
+    };
+
+    TframeHTMLEditor* untitled = NewFrame();
+    untitled->ImageDialog = dialog;
+    untitled->LoadUntitled("<p></p>");
+    untitled->actInsertImage()->trigger();
+    EXPECT_EQ(m_prompter->Calls,
+              QStringList{QStringLiteral("Message: File must be saved first to get relative linking")});
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(untitled->SynEdit1()->text(), QStringLiteral("<p></p>"));
+
+    WriteBytes(m_page, "<p>old</p>");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    frame->ImageDialog = dialog;
+    frame->SynEdit1()->setSelection(0, 3, 0, 6);  // "old"
+    ok = false;
+    frame->actInsertImage()->trigger();
+    EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<p>old</p>"));
+    ok = true;
+    frame->actInsertImage()->trigger();
+    EXPECT_EQ(asked, (QStringList{m_page, m_page}));
+    const QString tag = QStringLiteral("<img src=\"img/a.png\" width=\"10\" height=\"20\" alt=\"a\">");
+    EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<p>") + tag + QStringLiteral("</p>"));
+    EXPECT_FALSE(frame->SynEdit1()->hasSelectedText());
+    int line = -1, index = -1;
+    frame->SynEdit1()->getCursorPosition(&line, &index);
+    EXPECT_EQ(index, 3 + tag.size());
+}
+
+TEST_F(HtmlEditorTest, FrameKeysReachTheirCommandsFromTheEditor)
+{
+    WriteBytes(m_page, "<p></p>");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    int dialogs = 0;
+    frame->ImageDialog = [&](const QString&, TImageChoice&) { return ++dialogs, false; };
+    struct TCase {
+        QAction* action;
+        const char* name;
+        QKeySequence key;
+    } cases[] = {
+        {frame->actFileSave(), "actFileSave", QKeySequence()},
+        {frame->actFileBrowse(), "actFileBrowse", QKeySequence(QStringLiteral("F5"))},
+        {frame->actInsertImage(), "actInsertImage", QKeySequence(QStringLiteral("Ctrl+Shift+I"))},
+    };
+    QList<QKeySequence> windowKeys;
+    for (int i = 0; i < CommandCount; ++i) windowKeys += Host().Action(TCommand(i))->shortcuts();
+    ASSERT_TRUE(windowKeys.contains(QKeySequence(QStringLiteral("Ctrl+S"))));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.action->objectName(), QLatin1String(c.name));
+        EXPECT_EQ(c.action->shortcut(), c.key);
+        EXPECT_EQ(c.action->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+        EXPECT_TRUE(frame->actions().contains(c.action));
+        if (!c.key.isEmpty()) {
+            EXPECT_FALSE(windowKeys.contains(c.key));
+            EXPECT_TRUE(c.action->toolTip().contains(c.key.toString(), Qt::CaseInsensitive))
+                << c.action->toolTip().toStdString();
+        }
+    }
+
+    // Typed in the source editor, each key runs its command once (the editor does not keep it).
+    Host().ShowEditorView();
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->isVisible(); }));  // the window's update shows pcMDI
+    frame->SynEdit1()->setFocus();
+    ASSERT_TRUE(frame->SynEdit1()->hasFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_F5);
+    EXPECT_EQ(m_launcher->Opened, QList<QUrl>{QUrl::fromLocalFile(m_site.File(QStringLiteral("~index.html")))});
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<p></p>"));
+}
