@@ -198,11 +198,13 @@ void TDocumentCommands::actFileSaveAllExecute()
     if (failure) std::rethrow_exception(failure);
 }
 
-void TDocumentCommands::AskSaveModified(TDocumentEditor* editor)
+bool TDocumentCommands::AskSaveModified(TDocumentEditor* editor)
 {
-    if (!IsEditable(editor) || !editor->Modified()) return;
-    if (m_host.Prompter().AskQuestion(editor->FileName() + LineBreak + ModifiedQuestion) == TModalResult::Yes)
-        editor->SaveFile(editor->FileName());
+    if (!IsEditable(editor) || !editor->Modified()) return true;
+    if (m_host.Prompter().AskQuestion(editor->FileName() + LineBreak + ModifiedQuestion) != TModalResult::Yes)
+        return true;
+    editor->SaveFile(editor->FileName());
+    return !editor->Modified();
 }
 
 void TDocumentCommands::actFileCloseExecute()
@@ -211,20 +213,19 @@ void TDocumentCommands::actFileCloseExecute()
     const int index = documents.CurrentIndex();
     if (index < 0) return;
     // A save that fails throws before the tab goes, so the changes stay open.
-    AskSaveModified(documents.Editor(index));
-    documents.CloseTab(index);
+    if (AskSaveModified(documents.Editor(index))) documents.CloseTab(index);
 }
 
 void TDocumentCommands::actFileCloseAllExecute()
 {
-    // All questions first, in tab order; then the tabs go. A tab whose save failed stays open
-    // with its changes, and the first failure is reported.
+    // All questions first, in tab order; then the tabs go. A tab whose save failed or whose save
+    // dialog was cancelled stays open with its changes, and the first failure is reported.
     TDocumentArea& documents = m_host.Documents();
     std::exception_ptr failure;
     QList<QWidget*> kept;
     for (int i = 0; i < documents.Count(); ++i) {
         try {
-            AskSaveModified(documents.Editor(i));
+            if (!AskSaveModified(documents.Editor(i))) kept.append(documents.Page(i));
         } catch (...) {
             if (!failure) failure = std::current_exception();
             kept.append(documents.Page(i));

@@ -53,8 +53,10 @@ private:
     TDocumentEditor* ActiveEditor() const;
     // Adds a tab of the kind at the end with an editor in it; returns the editor's page.
     QWidget* AddEditorTab(TTabKind kind, const QString& caption);
-    // Asks whether to save a modified page or script; Yes saves it under its own name.
-    void AskSaveModified(TDocumentEditor* editor);
+    // Asks whether to save a modified page or script; Yes saves it under its own name. False when
+    // the document must stay open: Yes was answered but the save dialog of an untitled document
+    // was cancelled, so freeing its tab would lose the text.
+    bool AskSaveModified(TDocumentEditor* editor);
     // Runs an edit command on the active tab's editor when its kind offers it.
     void RouteEdit(bool forImages, void (TDocumentEditor::*operation)());
 

@@ -243,7 +243,12 @@ bool TProjectCommands::AskSaveBeforeClose()
         if (!editor || editor->Kind() == tkImage || !editor->Modified()) continue;
         const TModalResult answer = prompter.AskSaveQuestion(editor->FileName() + LineBreak + DocumentModifiedQuestion);
         if (answer == TModalResult::Cancel) return false;
-        if (answer == TModalResult::Yes) attempt([editor] { editor->SaveFile(editor->FileName()); });
+        if (answer == TModalResult::Yes) {
+            attempt([editor] { editor->SaveFile(editor->FileName()); });
+            // Still modified without an error: the save dialog of an untitled document was
+            // cancelled, which turns back like Cancel rather than losing the text.
+            if (!failure && editor->Modified()) return false;
+        }
     }
     if (failure) std::rethrow_exception(failure);
     return true;

@@ -92,13 +92,8 @@ protected:
     {
         return qobject_cast<TframeHTMLEditor*>(Documents(window).Page(index));
     }
-    // The tool-bar pages of an HTML tab, four of them.
-    static QTabWidget* ToolPages(TfrmMain* window, int index)
-    {
-        QTabWidget* pages = Html(window, index)->Panel1()->PageControl1();
-        while (pages->count() < 4) pages->addTab(new QWidget, QStringLiteral("page"));
-        return pages;
-    }
+    // The tool-bar pages of an HTML tab.
+    static QTabWidget* ToolPages(TfrmMain* window, int index) { return Html(window, index)->Panel1()->PageControl1(); }
     static void Trigger(TfrmMain* window, TCommand command) { window->Action(command)->trigger(); }
 
     static QStringList LogTexts(TfrmMain* window)
@@ -373,6 +368,27 @@ TEST_F(DocumentCommandsTest, CloseAllAsksEveryQuestionInTabOrderBeforeAnyTabGoes
     EXPECT_EQ(ReadBytes(pages[0]), QByteArray("xa\r\n"));
     EXPECT_EQ(ReadBytes(pages[1]), QByteArray("b\r\n"));
     EXPECT_EQ(ReadBytes(pages[2]), QByteArray("xc\r\n"));
+}
+
+TEST_F(DocumentCommandsTest, AnUntitledPageWhoseSaveDialogIsCancelledStaysOpen)
+{
+    // Yes to the save question, then Cancel in the save dialog: the user turned back, and freeing
+    // the tab would lose the page.
+    auto window = MakeEditorsWindow(true);
+    WriteBytes(window->Host().Profile().TemplatesFolder + QStringLiteral("Blank.html"), "blank\r\n");
+    Trigger(window.get(), TCommand::actFileNew);
+    Edit(window.get(), 0, QStringLiteral("new "));
+    for (TCommand command : {TCommand::actFileClose, TCommand::actFileCloseAll}) {
+        SCOPED_TRACE(int(command));
+        m_prompter->Answers = {TModalResult::Yes};  // the save dialog gets no name: cancelled
+        Trigger(window.get(), command);
+        ASSERT_EQ(Tabs(window.get())->count(), 1);
+        EXPECT_TRUE(Html(window.get(), 0)->Modified());
+    }
+    // The same when the program closes: the close is called off.
+    m_prompter->Answers = {TModalResult::Yes};
+    EXPECT_FALSE(window->Host().QueryClose());
+    EXPECT_EQ(Tabs(window.get())->count(), 1);
 }
 
 TEST_F(DocumentCommandsTest, APageWhoseSaveFailsStaysOpenWithItsChanges)
