@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
@@ -102,6 +103,9 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     m_actInsertImage =
         AddCommand("actInsertImage", QStringLiteral("&Image File"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                    QStringLiteral("[Ctrl+Shift+I] - Inserts a picture's tag at the caret"));
+    m_actFileSave->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    m_actFileBrowse->setIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser")));
+    m_actInsertImage->setIcon(QIcon::fromTheme(QStringLiteral("insert-image")));
     connect(m_actFileSave, &QAction::triggered, this, [this] { m_host.RunCommand([this] { SaveFile(m_fileName); }); });
     connect(m_actFileBrowse, &QAction::triggered, this, [this] { m_host.RunCommand([this] { Browse(); }); });
     connect(m_actInsertImage, &QAction::triggered, this, [this] { m_host.RunCommand([this] { InsertImage(); }); });

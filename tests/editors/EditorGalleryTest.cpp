@@ -76,7 +76,7 @@ TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
     InstallEditorsFeature(window.Host());
     window.show();
     window.showNormal();
-    window.resize(1280, 800);
+    window.resize(1280, 1000);
     commands->OpenProject(site + QStringLiteral("/demo.Vellumo"));
     window.Host().Documents().CloseAll();
     auto* frame =
@@ -86,7 +86,7 @@ TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
     window.tmrUpdateTimer();
     QApplication::processEvents();
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
-    Snap(&window, QStringLiteral("html-editor.png"), QSize(1000, 650));
+    Snap(&window, QStringLiteral("html-editor.png"), QSize(1000, 800));
 
     const char* pages[] = {"html-tools-1-simple.png", "html-tools-2-formatting.png", "html-tools-3-special.png",
                            "html-tools-4-zorvotags.png"};
@@ -113,6 +113,6 @@ TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return preview->toPlainText().contains(QStringLiteral("Harbour Lane Bakery")); }));
-    Snap(&window, QStringLiteral("html-preview.png"), QSize(1000, 650));
+    Snap(&window, QStringLiteral("html-preview.png"), QSize(1000, 800));
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
