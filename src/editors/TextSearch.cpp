@@ -133,9 +133,7 @@ QList<qsizetype> DocumentPositions(QByteArrayView bytes, bool utf8, const QList<
     return positions;
 }
 
-TTextSearch::TTextSearch(TSearchTarget& target, TSearchMessages& messages) : m_target(target), m_messages(messages)
-{
-}
+TTextSearch::TTextSearch(TSearchTarget& target, TSearchMessages& messages) : m_target(target), m_messages(messages) {}
 
 bool TTextSearch::FindNext(const TSearchQuery& query)
 {
@@ -159,7 +157,8 @@ int TTextSearch::ReplaceAll(const TSearchQuery& query)
         const QString haystack = query.MatchCase ? text : UpperCasedInPlace(text);
         const QString needle = query.MatchCase ? find : UpperCasedInPlace(find);
         QList<qsizetype> matches;
-        for (qsizetype at = haystack.indexOf(needle, m_findPos); at >= 0; at = haystack.indexOf(needle, at + find.size()))
+        for (qsizetype at = haystack.indexOf(needle, m_findPos); at >= 0;
+             at = haystack.indexOf(needle, at + find.size()))
             matches.append(at);
         if (!matches.isEmpty()) {
             m_target.Focus();
@@ -182,8 +181,8 @@ bool TTextSearch::FindStep(const TSearchQuery& query, bool quiet)
     qsizetype at = -1;  // index of the match in the whole text
     if (!find.isEmpty() && m_findPos <= text.size()) {
         const QStringView tail = QStringView(text).mid(m_findPos);
-        const qsizetype inTail = query.MatchCase ? tail.indexOf(find)
-                                                 : UpperCasedInPlace(tail.toString()).indexOf(UpperCasedInPlace(find));
+        const qsizetype inTail =
+            query.MatchCase ? tail.indexOf(find) : UpperCasedInPlace(tail.toString()).indexOf(UpperCasedInPlace(find));
         if (inTail >= 0) at = m_findPos + inTail;
     }
     if (at < 0) {

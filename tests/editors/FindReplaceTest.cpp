@@ -38,6 +38,7 @@ protected:
             static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
         return QByteArray(text, m_editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
     }
+    static QByteArray Encoded(const QString& text, bool utf8) { return utf8 ? text.toUtf8() : text.toLatin1(); }
     long Caret() const { return m_editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS); }
 
     static void Type(QDialog* dialog, const char* field, const QString& text)
@@ -120,60 +121,53 @@ TEST_F(FindReplaceTest, MatchesSelectTheRightCharactersWhateverTheLineEndsAndEnc
 {
     const struct {
         const char* name;
-        QByteArray document;
+        QString document;
         bool utf8;
         QString find, selected;
         int findPos;
     } cases[] = {
-        {"LF", "<p>\n\xc3\xa7\xc3\xa0\n<b>Gr\xc3\xbc\xc3\x9f" "e</b>\n", true, "GRÜßE", "Grüße", 17},
-        {"CR LF", "<p>\r\n\xc3\xa7\xc3\xa0\r\n<b>Gr\xc3\xbc\xc3\x9f" "e</b>\r\n", true, "grüße", "Grüße", 17},
-        {"CR", "<p>\r\xc3\xa7\xc3\xa0\r<b>Gr\xc3\xbc\xc3\x9f" "e</b>\r", true, "grüße", "Grüße", 17},
-        {"one byte", "<p>\n\xe7\xe0\n<b>Gr\xfc\xdf" "e</b>\n", false, "grüße", "Grüße", 17},
-        {"across a line end", "<p>\n\xc3\xa7\xc3\xa0\n<b>", true, "\xc3\xa0\r\n<", "à\n<", 10},
-        {"outside the first plane", "\xf0\x9f\x98\x80 x\n\xf0\x9f\x98\x80 y", true, "Y", "y", 10},
+        {"LF", "<p>\nçà\n<b>Grüße</b>\n", true, "GRÜßE", "Grüße", 17},
+        {"CR LF", "<p>\r\nçà\r\n<b>Grüße</b>\r\n", true, "grüße", "Grüße", 17},
+        {"CR", "<p>\rçà\r<b>Grüße</b>\r", true, "grüße", "Grüße", 17},
+        {"one byte", "<p>\nçà\n<b>Grüße</b>\n", false, "grüße", "Grüße", 17},
+        {"across a line end", "<p>\nçà\n<b>", true, "à\r\n<", "à\n<", 10},
+        {"outside the first plane", "\U0001F600 x\n\U0001F600 y", true, "Y", "y", 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetDocument(c.document, c.utf8);
+        const QByteArray document = Encoded(c.document, c.utf8);
+        SetDocument(document, c.utf8);
         m_search->ShowFind();
         Type(m_search->dlgFind(), "edtFindText", c.find);
         Press(m_search->dlgFind(), "btnFindNext");
         EXPECT_EQ(m_editor->selectedText(), c.selected);
         EXPECT_EQ(m_search->FindPos(), c.findPos);
         EXPECT_TRUE(m_search->Found());
-        EXPECT_EQ(Document(), c.document);
+        EXPECT_EQ(Document(), document);
     }
     EXPECT_TRUE(m_prompter.Calls.isEmpty()) << m_prompter.Calls.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FindReplaceTest, ReplaceAllKeepsTheLineEndsAndUndoesInOneStep)
 {
-    const struct {
-        const char* name;
-        QByteArray document, result;
-        bool utf8;
-    } cases[] = {
-        {"UTF-8", "\xc3\x84rger\n\xc3\xa4rger \xc3\xbc" "ber \xc3\x84RGER\nkein\n",
-         "Fr\xc3\xbchling\nFr\xc3\xbchling \xc3\xbc" "ber Fr\xc3\xbchling\nkein\n", true},
-        {"one byte", "\xc4rger\n\xe4rger \xfc" "ber \xc4RGER\nkein\n", "Fr\xfchling\nFr\xfchling \xfc" "ber Fr\xfchling\nkein\n",
-         false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const QString before = QStringLiteral("Ärger\närger über ÄRGER\nkein\n");
+    const QString after = QStringLiteral("Frühling\nFrühling über Frühling\nkein\n");
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "one byte");
         m_prompter.Calls.clear();
-        SetDocument(c.document, c.utf8);
+        SetDocument(Encoded(before, utf8), utf8);
         m_search->ShowReplace();
         QDialog* dialog = m_search->dlgReplace();
         Type(dialog, "edtFindText", QStringLiteral("ärger"));
         Type(dialog, "edtReplaceText", QStringLiteral("Frühling"));
         Press(dialog, "btnReplaceAll");
-        EXPECT_EQ(Document(), c.result);
+        EXPECT_EQ(Document(), Encoded(after, utf8));
         EXPECT_EQ(m_prompter.Calls, QStringList{QStringLiteral("Information: Replace: 3  replacements made.")});
-        EXPECT_EQ(Caret(), c.result.indexOf("\nkein"));
+        EXPECT_EQ(Caret(), Encoded(after, utf8).indexOf("\nkein"));
         EXPECT_FALSE(m_editor->hasSelectedText());
         EXPECT_EQ(m_search->FindPos(), 0);
         m_editor->undo();
-        EXPECT_EQ(Document(), c.document);
+        EXPECT_EQ(Document(), Encoded(before, utf8));
     }
 }
 

@@ -170,8 +170,8 @@ TEST_F(TextSearchTest, ReplaceAllReportsItsCountAndNeverTheNotFoundMessage)
         m_search.Restart();
         EXPECT_EQ(m_search.ReplaceAll(Query(c.find, c.replace)), c.count);
         EXPECT_EQ(m_target.Text, c.result);
-        EXPECT_EQ(m_messages.Calls, QStringList{QStringLiteral("Information: Replace: %1  replacements made.")
-                                                    .arg(c.count)});
+        EXPECT_EQ(m_messages.Calls,
+                  QStringList{QStringLiteral("Information: Replace: %1  replacements made.").arg(c.count)});
         EXPECT_EQ(m_search.FindPos(), 0);
         EXPECT_FALSE(m_search.Found());
         EXPECT_LE(m_target.ReplaceAllSteps, 1);
@@ -218,7 +218,7 @@ TEST_F(TextSearchTest, ReplaceAllEqualsReplacingOneMatchAtATime)
 {
     const struct {
         QString text, find, replace;
-        int findNextSteps;  // Find Next pressed this often before Replace All
+        int findNextSteps;   // Find Next pressed this often before Replace All
         bool collapseFirst;  // the user then clicked into the text: Found set, nothing selected
         int replaceSteps;    // then Replace pressed this often
     } cases[] = {
@@ -231,7 +231,7 @@ TEST_F(TextSearchTest, ReplaceAllEqualsReplacingOneMatchAtATime)
         {"Maße MASSE maße", "MAßE", "ss", 0, false, 0},
         {"no match here", "cat", "dog", 0, false, 0},
         {"cat", "cat", "dog", 1, false, 0},
-        {"cat", "cat", "dog", 2, false, 0},  // the second Find Next failed: the whole text again
+        {"cat", "cat", "dog", 2, false, 0},           // the second Find Next failed: the whole text again
         {"cat dog cat", "cat", "cats", 0, false, 2},  // nothing after FindPos: the whole text again
         {"cat dog cat dog", "dog", "bird", 0, false, 1},
         {"line\r\nline\r\n", "\r\nl", "+", 0, false, 0},
@@ -290,8 +290,12 @@ TEST(DocumentText, LineEndsBecomeCrLfAndOffsetsMapToBytes)
         {"CR", "ab\rcd", true, "ab\r\ncd", {2, 3, 4}, {2, 3, 3}},
         {"CR LF", "ab\r\ncd", true, "ab\r\ncd", {2, 3, 4}, {2, 3, 4}},
         {"mixed", "a\nb\r\nc\rd", true, "a\r\nb\r\nc\r\nd", {3, 6, 9, 10}, {2, 5, 7, 8}},
-        {"UTF-8", "\xc3\xa4\xe2\x82\xac\n\xf0\x9f\x98\x80x", true, QStringLiteral("ä€\r\n\U0001F600x"),
-         {1, 2, 4, 6, 7}, {2, 5, 6, 10, 11}},
+        {"UTF-8",
+         "\xc3\xa4\xe2\x82\xac\n\xf0\x9f\x98\x80x",
+         true,
+         QStringLiteral("ä€\r\n\U0001F600x"),
+         {1, 2, 4, 6, 7},
+         {2, 5, 6, 10, 11}},
         {"one byte", "\xe4\xe9\nx", false, QStringLiteral("äé\r\nx"), {1, 2, 4}, {1, 2, 3}},
         {"not UTF-8", "a\xff\xc3(b", true, QStringLiteral("a\uFFFD\uFFFD(b"), {2, 3, 4}, {2, 3, 4}},
         {"cut short", "a\xe2\x82", true, QStringLiteral("a\uFFFD\uFFFD"), {2, 3}, {2, 3}},
