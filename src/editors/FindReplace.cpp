@@ -31,7 +31,7 @@ public:
                                 static_cast<long>(positions[1]));
     }
 
-    bool HasSelection() const override { return m_editor->hasSelectedText(); }
+    bool HasSelection() const override { return m_editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEMPTY) == 0; }
 
     void ReplaceSelection(const QString& text) override { m_editor->replaceSelectedText(text); }
 
@@ -51,6 +51,11 @@ public:
         const QList<qsizetype> positions = Positions(offsets);
         // As QScintilla converts text for the document.
         const QByteArray bytes = m_editor->isUtf8() ? text.toUtf8() : text.toLatin1();
+        // QScintilla counts the characters from the top of the document for every change it is told
+        // about (for its accessibility interface), which would make many replacements quadratic:
+        // they are made untold and announced once as a change of the text.
+        const long eventMask = m_editor->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
+        m_editor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0ul);
         // From the last to the first, so that the positions still to be replaced stay where they are.
         qsizetype growth = 0;  // of the document
         m_editor->beginUndoAction();
@@ -62,6 +67,8 @@ public:
                                     bytes.constData());
         }
         m_editor->endUndoAction();
+        m_editor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+        emit m_editor->textChanged();
         if (!positions.isEmpty())
             m_editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(positions.last() + growth));
     }

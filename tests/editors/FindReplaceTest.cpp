@@ -156,6 +156,12 @@ TEST_F(FindReplaceTest, ReplaceAllKeepsTheLineEndsAndUndoesInOneStep)
         SCOPED_TRACE(utf8 ? "UTF-8" : "one byte");
         m_prompter.Calls.clear();
         SetDocument(Encoded(before, utf8), utf8);
+        m_editor->markerDefine(QsciScintilla::Circle, 0);
+        m_editor->markerAdd(1, 0);  // a bookmark on the second line
+        // What a listener to text changes (the tab's caption) last saw.
+        QByteArray seen;
+        const QMetaObject::Connection watch =
+            QObject::connect(m_editor, &QsciScintilla::textChanged, [&] { seen = Document(); });
         m_search->ShowReplace();
         QDialog* dialog = m_search->dlgReplace();
         Type(dialog, "edtFindText", QStringLiteral("ärger"));
@@ -166,8 +172,13 @@ TEST_F(FindReplaceTest, ReplaceAllKeepsTheLineEndsAndUndoesInOneStep)
         EXPECT_EQ(Caret(), Encoded(after, utf8).indexOf("\nkein"));
         EXPECT_FALSE(m_editor->hasSelectedText());
         EXPECT_EQ(m_search->FindPos(), 0);
+        EXPECT_EQ(seen, Document());
+        QObject::disconnect(watch);
+        EXPECT_EQ(m_editor->markersAtLine(1), 1u);
         m_editor->undo();
         EXPECT_EQ(Document(), Encoded(before, utf8));
+        EXPECT_EQ(m_editor->markersAtLine(1), 1u);
+        m_editor->markerDeleteAll();
     }
 }
 
