@@ -158,10 +158,20 @@ TEST_F(FindReplaceTest, ReplaceAllKeepsTheLineEndsAndUndoesInOneStep)
         SetDocument(Encoded(before, utf8), utf8);
         m_editor->markerDefine(QsciScintilla::Circle, 0);
         m_editor->markerAdd(1, 0);  // a bookmark on the second line
-        // What a listener to text changes (the tab's caption) last saw.
+        // What listeners saw: the text at the last text change (the tab's caption) and the lines
+        // reported changed (the change bar).
         QByteArray seen;
+        QList<long> changedLines;
         const QMetaObject::Connection watch =
             QObject::connect(m_editor, &QsciScintilla::textChanged, [&] { seen = Document(); });
+        const QMetaObject::Connection lines =
+            QObject::connect(m_editor, &QsciScintilla::SCN_MODIFIED,
+                             [&](int position, int type, const char*, int, int, int, int, int, int, int) {
+                                 if (!(type & QsciScintilla::SC_MOD_INSERTTEXT)) return;
+                                 const long line = m_editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                                                           static_cast<unsigned long>(position));
+                                 if (!changedLines.contains(line)) changedLines.append(line);
+                             });
         m_search->ShowReplace();
         QDialog* dialog = m_search->dlgReplace();
         Type(dialog, "edtFindText", QStringLiteral("ärger"));
@@ -173,7 +183,9 @@ TEST_F(FindReplaceTest, ReplaceAllKeepsTheLineEndsAndUndoesInOneStep)
         EXPECT_FALSE(m_editor->hasSelectedText());
         EXPECT_EQ(m_search->FindPos(), 0);
         EXPECT_EQ(seen, Document());
+        EXPECT_EQ(changedLines, (QList<long>{0, 1}));
         QObject::disconnect(watch);
+        QObject::disconnect(lines);
         EXPECT_EQ(m_editor->markersAtLine(1), 1u);
         m_editor->undo();
         EXPECT_EQ(Document(), Encoded(before, utf8));
