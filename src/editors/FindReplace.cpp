@@ -43,6 +43,9 @@ public:
 
     void Focus() override { m_editor->setFocus(); }
 
+    void BeginUndoStep() override { m_editor->beginUndoAction(); }
+    void EndUndoStep() override { m_editor->endUndoAction(); }
+
     void ReplaceMatches(const QList<qsizetype>& indexes, qsizetype length, const QString& text) override
     {
         QList<qsizetype> offsets;
@@ -270,12 +273,8 @@ QDialog* TFindReplace::MakeDialog(TSearchDialog kind)
         buttons->addWidget(replaceOne);
         buttons->addWidget(replaceAll);
         connect(replaceOne, &QPushButton::clicked, this, [this] { m_search->Replace(Query(TSearchDialog::Replace)); });
-        // The replacement Replace makes first and those of the rest of the text are undone together.
-        connect(replaceAll, &QPushButton::clicked, this, [this] {
-            m_editor->beginUndoAction();
-            m_search->ReplaceAll(Query(TSearchDialog::Replace));
-            m_editor->endUndoAction();
-        });
+        connect(replaceAll, &QPushButton::clicked, this,
+                [this] { m_search->ReplaceAll(Query(TSearchDialog::Replace)); });
     }
     QPushButton* close = button("btnClose", QStringLiteral("Close"));
     buttons->addWidget(close);

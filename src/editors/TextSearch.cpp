@@ -147,6 +147,7 @@ void TTextSearch::Replace(const TSearchQuery& query)
 
 int TTextSearch::ReplaceAll(const TSearchQuery& query)
 {
+    m_target.BeginUndoStep();
     int count = ReplaceFound(query, true);
     // Each further find step starts right after the text the step before inserted, so it searches
     // the text as it was before that replacement from the end of the match on: the matches are
@@ -166,6 +167,7 @@ int TTextSearch::ReplaceAll(const TSearchQuery& query)
             count += int(matches.size());
         }
     }
+    m_target.EndUndoStep();
     // The find step that ends the loop finds nothing.
     m_found = false;
     m_findPos = 0;

@@ -28,6 +28,9 @@ public:
     // Replaces the length characters at each index (ascending, not overlapping) by text, as one
     // undo step; the caret ends after the last replacement, nothing selected.
     virtual void ReplaceMatches(const QList<qsizetype>& indexes, qsizetype length, const QString& text) = 0;
+    // The changes made between these two calls are undone together.
+    virtual void BeginUndoStep() {}
+    virtual void EndUndoStep() {}
 };
 
 // The message boxes of a search: a warning and an information box, each with its caption.
