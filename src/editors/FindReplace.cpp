@@ -1,30 +1,288 @@
 #include "editors/FindReplace.h"
 
-#include <QWidget>
+#include "editors/TextSearch.h"
+#include "workbench/Prompter.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+// The editor as a search target. The whole text and the positions of its offsets are read from the
+// document's bytes in one pass each, so that replacing every match stays linear in the text.
+class TFindReplace::TEditorTarget : public TSearchTarget {
+public:
+    explicit TEditorTarget(QsciScintilla* editor) : m_editor(editor) {}
+
+    QString WholeText() const override { return DocumentWholeText(Bytes(), m_editor->isUtf8()); }
+
+    void Select(qsizetype index, qsizetype length) override
+    {
+        const QList<qsizetype> positions = Positions({index, index + length});
+        m_editor->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(positions[0]),
+                                static_cast<long>(positions[1]));
+    }
+
+    bool HasSelection() const override { return m_editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEMPTY) == 0; }
+
+    void ReplaceSelection(const QString& text) override { m_editor->replaceSelectedText(text); }
+
+    void CollapseSelection() override
+    {
+        const long start = m_editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        m_editor->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
+    }
+
+    void Focus() override { m_editor->setFocus(); }
+
+    void BeginUndoStep() override { m_editor->beginUndoAction(); }
+    void EndUndoStep() override { m_editor->endUndoAction(); }
+
+    void ReplaceMatches(const QList<qsizetype>& indexes, qsizetype length, const QString& text) override
+    {
+        QList<qsizetype> offsets;
+        offsets.reserve(indexes.size() * 2);
+        for (const qsizetype index : indexes) offsets << index << index + length;
+        const QList<qsizetype> positions = Positions(offsets);
+        // As QScintilla converts text for the document.
+        const QByteArray bytes = m_editor->isUtf8() ? text.toUtf8() : text.toLatin1();
+        const int insertedLines = LineEnds(bytes);
+        QList<int> removedLines;  // by each replacement
+        removedLines.reserve(indexes.size());
+        const QByteArrayView document = Bytes();
+        for (qsizetype i = 0; i < positions.size(); i += 2)
+            removedLines.append(LineEnds(document.sliced(positions[i], positions[i + 1] - positions[i])));
+
+        // QScintilla counts the characters from the top of the document for each change Scintilla
+        // reports (for its accessibility interface), which would make many replacements quadratic.
+        // They are made unreported; the changes are then told to the editor's listeners (its text
+        // changes and changed lines) as Scintilla would, one line with several matches once.
+        const long eventMask = m_editor->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
+        m_editor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0ul);
+        // From the last to the first, so that the positions still to be replaced stay where they are.
+        qsizetype growth = 0;  // of the document
+        m_editor->beginUndoAction();
+        for (qsizetype i = positions.size() - 2; i >= 0; i -= 2) {
+            growth += bytes.size() - (positions[i + 1] - positions[i]);
+            m_editor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, static_cast<unsigned long>(positions[i]),
+                                    static_cast<long>(positions[i + 1]));
+            m_editor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                                    bytes.constData());
+        }
+        m_editor->endUndoAction();
+        m_editor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
+        qsizetype shift = 0;  // of the current replacement by those before it
+        long reportedLine = -1;
+        for (qsizetype i = 0; i < positions.size(); i += 2) {
+            const qsizetype start = positions[i] + shift;
+            const int removed = removedLines[i / 2];
+            const long line =
+                m_editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+            if (removed != 0 || insertedLines != 0 || line != reportedLine) {
+                if (removed != 0)
+                    ReportChange(QsciScintilla::SC_MOD_DELETETEXT, start, positions[i + 1] - positions[i], -removed,
+                                 line);
+                ReportChange(QsciScintilla::SC_MOD_INSERTTEXT, start, bytes.size(), insertedLines, line);
+                reportedLine = line;
+            }
+            shift += bytes.size() - (positions[i + 1] - positions[i]);
+        }
+        if (!positions.isEmpty())
+            m_editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(positions.last() + growth));
+    }
+
+private:
+    QByteArrayView Bytes() const
+    {
+        const auto* text =
+            static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
+        return QByteArrayView(text, m_editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    }
+
+    // The line ends in a document's bytes: CR LF, LF or CR.
+    static int LineEnds(QByteArrayView bytes)
+    {
+        int count = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++count;
+        return count;
+    }
+
+    // Tells the editor's listeners of a change that Scintilla made without reporting it.
+    void ReportChange(int type, qsizetype position, qsizetype length, int linesAdded, long line) const
+    {
+        emit m_editor->SCN_MODIFIED(int(position), type | QsciScintilla::SC_PERFORMED_USER, nullptr, int(length),
+                                    linesAdded, int(line), 0, 0, 0, 0);
+    }
+
+    QList<qsizetype> Positions(const QList<qsizetype>& offsets) const
+    {
+        return DocumentPositions(Bytes(), m_editor->isUtf8(), offsets);
+    }
+
+    QsciScintilla* m_editor;
+};
+
+class TFindReplace::TPrompterMessages : public TSearchMessages {
+public:
+    explicit TPrompterMessages(TPrompter& prompter) : m_prompter(prompter) {}
+    void Warning(const QString& title, const QString& text) override { m_prompter.ShowWarning(title, text); }
+    void Information(const QString& title, const QString& text) override { m_prompter.ShowInformation(title, text); }
+
+private:
+    TPrompter& m_prompter;
+};
 
 TFindReplace::TFindReplace(QsciScintilla* editor, TPrompter& prompter, QWidget* dialogParent)
-    : QObject(dialogParent), m_editor(editor), m_prompter(prompter), m_dialogParent(dialogParent)
-{
-}
+    : QObject(dialogParent), m_editor(editor), m_prompter(prompter), m_dialogParent(dialogParent),
+      m_target(std::make_unique<TEditorTarget>(editor)), m_messages(std::make_unique<TPrompterMessages>(prompter)),
+      m_search(std::make_unique<TTextSearch>(*m_target, *m_messages))
+{}
 
 TFindReplace::~TFindReplace() = default;
 
+int TFindReplace::FindPos() const
+{
+    return m_search->FindPos();
+}
+
+bool TFindReplace::Found() const
+{
+    return m_search->Found();
+}
+
 void TFindReplace::ShowFind()
 {
-    m_findPos = 0;
+    m_search->Restart();
+    if (!m_dlgFind) m_dlgFind = MakeDialog(TSearchDialog::Find);
+    Present(m_dlgFind);
 }
 
 void TFindReplace::ShowReplace()
 {
-    m_findPos = 0;
+    m_search->Restart();
+    if (!m_dlgReplace) m_dlgReplace = MakeDialog(TSearchDialog::Replace);
+    Present(m_dlgReplace);
 }
 
-QDialog* TFindReplace::dlgFind() const
+void TFindReplace::Present(QDialog* dialog)
 {
-    return nullptr;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    auto* findText = dialog->findChild<QLineEdit*>(QStringLiteral("edtFindText"));
+    findText->setFocus();
+    findText->selectAll();
 }
 
-QDialog* TFindReplace::dlgReplace() const
+TSearchQuery TFindReplace::Query(TSearchDialog kind) const
 {
-    return nullptr;
+    TSearchQuery query;
+    query.Dialog = kind;
+    if (kind == TSearchDialog::Find) {
+        query.FindText = m_findText->text();
+    } else {
+        query.FindText = m_replaceFindText->text();
+        query.ReplaceText = m_replaceText->text();
+    }
+    return query;
+}
+
+QDialog* TFindReplace::MakeDialog(TSearchDialog kind)
+{
+    const bool replace = kind == TSearchDialog::Replace;
+    auto* dialog = new QDialog(m_dialogParent);
+    dialog->setObjectName(replace ? QStringLiteral("dlgReplace") : QStringLiteral("dlgFind"));
+    dialog->setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    dialog->setModal(false);
+
+    const auto button = [dialog](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, dialog);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    const auto edit = [dialog](const char* name) {
+        auto* e = new QLineEdit(dialog);
+        e->setObjectName(QLatin1String(name));
+        e->setMinimumWidth(220);
+        return e;
+    };
+
+    // The fields, then the options a search does not offer: it always runs down the text, ignores
+    // letter case and never requires whole words.
+    auto* fields = new QGridLayout;
+    QLineEdit* findText = edit("edtFindText");
+    auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), dialog);
+    findLabel->setBuddy(findText);
+    fields->addWidget(findLabel, 0, 0);
+    fields->addWidget(findText, 0, 1);
+    if (replace) {
+        m_replaceFindText = findText;
+        m_replaceText = edit("edtReplaceText");
+        auto* replaceLabel = new QLabel(QStringLiteral("Re&place with:"), dialog);
+        replaceLabel->setBuddy(m_replaceText);
+        fields->addWidget(replaceLabel, 1, 0);
+        fields->addWidget(m_replaceText, 1, 1);
+    } else {
+        m_findText = findText;
+    }
+    auto* wholeWord = new QCheckBox(QStringLiteral("Match &whole word only"), dialog);
+    wholeWord->setObjectName(QStringLiteral("chkWholeWord"));
+    auto* matchCase = new QCheckBox(QStringLiteral("Match &case"), dialog);
+    matchCase->setObjectName(QStringLiteral("chkMatchCase"));
+    auto* direction = new QGroupBox(QStringLiteral("Direction"), dialog);
+    direction->setObjectName(QStringLiteral("grpDirection"));
+    auto* up = new QRadioButton(QStringLiteral("&Up"), direction);
+    up->setObjectName(QStringLiteral("rbUp"));
+    auto* down = new QRadioButton(QStringLiteral("&Down"), direction);
+    down->setObjectName(QStringLiteral("rbDown"));
+    down->setChecked(true);
+    auto* directionLayout = new QHBoxLayout(direction);
+    directionLayout->addWidget(up);
+    directionLayout->addWidget(down);
+    for (QWidget* option :
+         {static_cast<QWidget*>(wholeWord), static_cast<QWidget*>(matchCase), static_cast<QWidget*>(direction)})
+        option->setEnabled(false);
+    auto* options = new QGridLayout;
+    options->addWidget(wholeWord, 0, 0);
+    options->addWidget(matchCase, 1, 0);
+    options->addWidget(direction, 0, 1, 2, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addLayout(options);
+    left->addStretch();
+
+    auto* buttons = new QVBoxLayout;
+    QPushButton* findNext = button("btnFindNext", QStringLiteral("&Find Next"));
+    findNext->setDefault(true);
+    buttons->addWidget(findNext);
+    connect(findNext, &QPushButton::clicked, this, [this, kind] { m_search->FindNext(Query(kind)); });
+    if (replace) {
+        QPushButton* replaceOne = button("btnReplace", QStringLiteral("&Replace"));
+        QPushButton* replaceAll = button("btnReplaceAll", QStringLiteral("Replace &All"));
+        buttons->addWidget(replaceOne);
+        buttons->addWidget(replaceAll);
+        connect(replaceOne, &QPushButton::clicked, this, [this] { m_search->Replace(Query(TSearchDialog::Replace)); });
+        connect(replaceAll, &QPushButton::clicked, this,
+                [this] { m_search->ReplaceAll(Query(TSearchDialog::Replace)); });
+    }
+    QPushButton* close = button("btnClose", QStringLiteral("Close"));
+    buttons->addWidget(close);
+    buttons->addStretch();
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    auto* layout = new QHBoxLayout(dialog);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+    return dialog;
 }

@@ -1,13 +1,21 @@
 #pragma once
 // Find and replace in a source editor, with its two non-modal dialogs dlgFind and dlgReplace.
 // Each editor frame has one; the HTML editor and the script editor share this implementation.
+// The search itself is TTextSearch; this class gives it the editor (any QsciScintilla, whatever
+// its line ends, UTF-8 or one byte per character) and the dialogs' controls and messages.
 
 #include <QObject>
 
+#include <memory>
+
 class QDialog;
+class QLineEdit;
 class QWidget;
 class QsciScintilla;
 class TPrompter;
+class TTextSearch;
+enum class TSearchDialog;
+struct TSearchQuery;
 
 class TFindReplace : public QObject {
     Q_OBJECT
@@ -16,20 +24,36 @@ public:
     TFindReplace(QsciScintilla* editor, TPrompter& prompter, QWidget* dialogParent);
     ~TFindReplace() override;
 
-    // Start at the top of the text and show dlgFind or dlgReplace.
+    // Start at the top of the text and show dlgFind or dlgReplace (raised when already shown).
     void ShowFind();
     void ShowReplace();
 
-    QDialog* dlgFind() const;
-    QDialog* dlgReplace() const;
+    // Null until first shown. Their controls: edtFindText, edtReplaceText (dlgReplace only),
+    // btnFindNext, btnReplace and btnReplaceAll (dlgReplace only), btnClose, and the disabled
+    // chkMatchCase, chkWholeWord and rbUp / rbDown in grpDirection.
+    QDialog* dlgFind() const { return m_dlgFind; }
+    QDialog* dlgReplace() const { return m_dlgReplace; }
     // Characters of the whole text that the next search step skips; 0 starts at the top.
-    int FindPos() const { return m_findPos; }
-    bool Found() const { return m_found; }
+    int FindPos() const;
+    bool Found() const;
 
 private:
+    class TEditorTarget;
+    class TPrompterMessages;
+
+    QDialog* MakeDialog(TSearchDialog kind);
+    void Present(QDialog* dialog);
+    TSearchQuery Query(TSearchDialog kind) const;
+
     QsciScintilla* m_editor;
     TPrompter& m_prompter;
     QWidget* m_dialogParent;
-    int m_findPos = 0;
-    bool m_found = false;
+    std::unique_ptr<TEditorTarget> m_target;
+    std::unique_ptr<TPrompterMessages> m_messages;
+    std::unique_ptr<TTextSearch> m_search;
+    QDialog* m_dlgFind = nullptr;
+    QDialog* m_dlgReplace = nullptr;
+    QLineEdit* m_findText = nullptr;         // of dlgFind
+    QLineEdit* m_replaceFindText = nullptr;  // of dlgReplace
+    QLineEdit* m_replaceText = nullptr;
 };

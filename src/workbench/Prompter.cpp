@@ -124,6 +124,12 @@ void TDialogPrompter::ShowMessage(const QString& text)
     box.exec();
 }
 
+void TDialogPrompter::ShowInformation(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, title, MessageDialogText(text), QMessageBox::Ok, Parent());
+    box.exec();
+}
+
 void TDialogPrompter::ShowError(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), MessageDialogText(text), QMessageBox::Ok, Parent());

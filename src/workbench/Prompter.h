@@ -40,6 +40,8 @@ public:
     virtual void ShowWarning(const QString& title, const QString& text) = 0;
     // The toolkit's plain message box with the text and an OK button.
     virtual void ShowMessage(const QString& text) = 0;
+    // The toolkit's information box with its title, the text and an OK button.
+    virtual void ShowInformation(const QString& title, const QString& text) = 0;
     // The general error report: an error box with the system's message.
     virtual void ShowError(const QString& text) = 0;
     // A one-line input prompt; false when it was cancelled, value holds the answer otherwise.
@@ -82,6 +84,7 @@ public:
     TModalResult AskSaveQuestion(const QString& question) override;
     void ShowWarning(const QString& title, const QString& text) override;
     void ShowMessage(const QString& text) override;
+    void ShowInformation(const QString& title, const QString& text) override;
     void ShowError(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     using TPrompter::OpenFileNames;

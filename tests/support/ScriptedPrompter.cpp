@@ -21,6 +21,11 @@ void TScriptedPrompter::ShowMessage(const QString& text)
     Calls.append(QStringLiteral("Message: ") + text);
 }
 
+void TScriptedPrompter::ShowInformation(const QString& title, const QString& text)
+{
+    Calls.append(QStringLiteral("Information: ") + title + QStringLiteral(": ") + text);
+}
+
 void TScriptedPrompter::ShowError(const QString& text)
 {
     Calls.append(QStringLiteral("Error: ") + text);

@@ -23,6 +23,8 @@ public:
     TModalResult AskSaveQuestion(const QString& question) override;
     void ShowWarning(const QString& title, const QString& text) override;
     void ShowMessage(const QString& text) override;
+    // Recorded as "Information: <title>: <text>".
+    void ShowInformation(const QString& title, const QString& text) override;
     void ShowError(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     using TPrompter::OpenFileNames;

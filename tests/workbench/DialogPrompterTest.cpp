@@ -167,3 +167,21 @@ TEST_F(DialogPrompterTest, SaveDialogAsksAboutAnExistingFileUnlessTheCallerDoes)
     EXPECT_FALSE(run.Box.isEmpty());
     EXPECT_TRUE(run.StayedOpen);
 }
+
+TEST_F(DialogPrompterTest, InformationBoxHasItsTitleAndText)
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+    m_prompter.ShowInformation(QStringLiteral("Replace"), QStringLiteral("2  replacements made."));
+    EXPECT_EQ(title, QStringLiteral("Replace"));
+    EXPECT_EQ(text, QStringLiteral("2  replacements made."));
+    EXPECT_EQ(icon, QMessageBox::Information);
+}
