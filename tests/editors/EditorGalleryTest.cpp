@@ -113,6 +113,7 @@ TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return preview->toPlainText().contains(QStringLiteral("Harbour Lane Bakery")); }));
+    QApplication::processEvents();  // the layout without the hidden tool-bar panel
     Snap(&window, QStringLiteral("html-preview.png"), QSize(1000, 800));
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
