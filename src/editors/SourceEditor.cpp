@@ -2,6 +2,7 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -16,7 +17,28 @@ constexpr int BookmarkMarginWidth = 24;
 constexpr int ChangeBarWidth = 4;
 constexpr int SeparatorWidth = 2;
 
+// Scintilla sends a change notification when any of its flags is in the event mask, so the flags
+// that qualify insertions and deletions go with them.
+constexpr long InsertDeleteFlags = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                                   QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+                                   QsciScintillaBase::SC_PERFORMED_REDO | QsciScintillaBase::SC_MULTISTEPUNDOREDO |
+                                   QsciScintillaBase::SC_LASTSTEPINUNDOREDO | QsciScintillaBase::SC_MULTILINEUNDOREDO |
+                                   QsciScintillaBase::SC_STARTACTION;
+
 }  // namespace
+
+class TSourceEditor::TAccessibilityObserver : public QAccessible::ActivationObserver {
+public:
+    explicit TAccessibilityObserver(TSourceEditor* editor) : m_editor(editor)
+    {
+        QAccessible::installActivationObserver(this);
+    }
+    ~TAccessibilityObserver() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override { m_editor->SetChangeEvents(active); }
+
+private:
+    TSourceEditor* m_editor;
+};
 
 TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent)
 {
@@ -64,16 +86,23 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent)
     connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
         if (margin == MarginBookmarks) ToggleBookmark(line);
     });
-    connect(this, &QsciScintilla::linesChanged, this, &TSourceEditor::UpdateLineNumberWidth);
+    connect(this, &QsciScintilla::linesChanged, this, [this] {
+        m_notifiedLines = lines();
+        UpdateLineNumberWidth();
+    });
     connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] {
         m_lineNumberDigits = 0;
         UpdateLineNumberWidth();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int modificationType, const char*, int, int linesAdded, int, int, int, int, int) {
-                OnModified(position, modificationType, linesAdded);
+            [this](int position, int modificationType, const char*, int length, int, int, int, int, int, int) {
+                OnModified(position, modificationType, length);
             });
+    SetChangeEvents(QAccessible::isActive());
+    m_accessibilityObserver = std::make_unique<TAccessibilityObserver>(this);
 }
+
+TSourceEditor::~TSourceEditor() = default;
 
 void TSourceEditor::setLexer(QsciLexer* lexer)
 {
@@ -109,6 +138,7 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     m_encoding = DetectTextEncoding(fileBytes);
     const QByteArrayView text = EditedBytes(fileBytes, m_encoding);
     m_loading = true;
+    m_pendingStart = m_pendingEnd = -1;
     setUtf8(m_encoding != TTextEncoding::SingleByte);
     // No change notifications while the text is replaced: QScintilla would convert the whole text
     // to a QString for its accessibility events and copy it once more for its signal, which takes
@@ -139,6 +169,7 @@ QByteArray TSourceEditor::SaveBytes() const
 
 void TSourceEditor::MarkSaved()
 {
+    ApplyPendingChange();
     for (int line = int(SendScintilla(SCI_MARKERNEXT, 0, 1 << MarkerChanged)); line >= 0;
          line = int(SendScintilla(SCI_MARKERNEXT, line + 1, 1 << MarkerChanged))) {
         markerDelete(line, MarkerChanged);
@@ -173,25 +204,72 @@ void TSourceEditor::ToggleBookmark(int line)
 
 TSourceEditor::TLineChange TSourceEditor::LineChange(int line) const
 {
+    ApplyPendingChange();
     const unsigned markers = markersAtLine(line);
     if (markers & 1 << MarkerChanged) return TLineChange::Changed;
     if (markers & 1 << MarkerSaved) return TLineChange::Saved;
     return TLineChange::Unchanged;
 }
 
-void TSourceEditor::OnModified(int position, int modificationType, int linesAdded)
+// QScintilla answers every insertion and deletion it is told about with an accessibility event
+// that counts the characters from the top of the document to the change, whether or not a
+// screen reader listens: a keystroke at the end of a 20 MB page took almost half a second. So,
+// while no assistive technology is active, Scintilla does not report insertions and deletions at
+// all; this editor follows the notifications it sends before them (position, length) and, once
+// the change is made, marks the change bar and sends textChanged and linesChanged itself. Those
+// two signals then come from the event loop, once for a run of changes.
+void TSourceEditor::SetChangeEvents(bool accessibilityActive)
 {
-    if (m_loading || !(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
-    const int first = int(SendScintilla(SCI_LINEFROMPOSITION, position));
-    MarkChanged(first, modificationType & SC_MOD_INSERTTEXT ? first + linesAdded : first);
+    ApplyPendingChange();
+    m_ownChangeEvents = !accessibilityActive;
+    const long mask = m_ownChangeEvents ? SC_MODEVENTMASKALL & ~InsertDeleteFlags : long(SC_MODEVENTMASKALL);
+    SendScintilla(SCI_SETMODEVENTMASK, mask);
 }
 
-void TSourceEditor::MarkChanged(int firstLine, int lastLine)
+void TSourceEditor::OnModified(int position, int modificationType, int length)
 {
-    for (int line = firstLine; line <= lastLine; ++line) {
-        const unsigned markers = markersAtLine(line);
-        if (markers & 1 << MarkerSaved) markerDelete(line, MarkerSaved);
-        if (!(markers & 1 << MarkerChanged)) markerAdd(line, MarkerChanged);
+    if (m_loading) return;
+    if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+        MarkChanged(position, modificationType & SC_MOD_INSERTTEXT ? position + length : position);
+        return;
+    }
+    if (!m_ownChangeEvents || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
+    // The change before this one is done now.
+    ApplyPendingChange();
+    m_pendingStart = position;
+    m_pendingEnd = modificationType & SC_MOD_BEFOREINSERT ? position + length : position;
+    if (m_changesQueued) return;
+    m_changesQueued = true;
+    QMetaObject::invokeMethod(this, &TSourceEditor::FinishChanges, Qt::QueuedConnection);
+}
+
+void TSourceEditor::ApplyPendingChange() const
+{
+    if (m_pendingStart < 0) return;
+    const long start = m_pendingStart, end = m_pendingEnd;
+    m_pendingStart = m_pendingEnd = -1;
+    MarkChanged(start, end);
+}
+
+void TSourceEditor::FinishChanges()
+{
+    m_changesQueued = false;
+    ApplyPendingChange();
+    emit textChanged();
+    if (lines() != m_notifiedLines) emit linesChanged();
+}
+
+// Marks the lines of the text from start to end as changed: those of an insertion, a line break
+// inserted at a line's start marking the line pushed down too; the line of a deletion.
+void TSourceEditor::MarkChanged(long start, long end) const
+{
+    const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, end);
+    for (long line = SendScintilla(SCI_LINEFROMPOSITION, start); line <= lastLine; ++line) {
+        const long markers = SendScintilla(SCI_MARKERGET, line);
+        if (markers & 1 << MarkerSaved)
+            SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), long(MarkerSaved));
+        if (!(markers & 1 << MarkerChanged))
+            SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(line), long(MarkerChanged));
     }
 }
 
