@@ -172,7 +172,8 @@ void TSourceEditor::MarkSaved()
     ApplyPendingChange();
     for (int line = int(SendScintilla(SCI_MARKERNEXT, 0, 1 << MarkerChanged)); line >= 0;
          line = int(SendScintilla(SCI_MARKERNEXT, line + 1, 1 << MarkerChanged))) {
-        markerDelete(line, MarkerChanged);
+        // A line keeps the markers of the lines joined to it, so it can have several.
+        while (markersAtLine(line) & 1 << MarkerChanged) markerDelete(line, MarkerChanged);
         if (!(markersAtLine(line) & 1 << MarkerSaved)) markerAdd(line, MarkerSaved);
     }
     setModified(false);
@@ -265,11 +266,12 @@ void TSourceEditor::MarkChanged(long start, long end) const
 {
     const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, end);
     for (long line = SendScintilla(SCI_LINEFROMPOSITION, start); line <= lastLine; ++line) {
-        const long markers = SendScintilla(SCI_MARKERGET, line);
-        if (markers & 1 << MarkerSaved)
-            SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), long(MarkerSaved));
-        if (!(markers & 1 << MarkerChanged))
-            SendScintilla(SCI_MARKERADD, static_cast<unsigned long>(line), long(MarkerChanged));
+        const auto lineArg = static_cast<unsigned long>(line);
+        // A line keeps the markers of the lines joined to it, so it can have several.
+        while (SendScintilla(SCI_MARKERGET, lineArg) & 1 << MarkerSaved)
+            SendScintilla(SCI_MARKERDELETE, lineArg, long(MarkerSaved));
+        if (!(SendScintilla(SCI_MARKERGET, lineArg) & 1 << MarkerChanged))
+            SendScintilla(SCI_MARKERADD, lineArg, long(MarkerChanged));
     }
 }
 
