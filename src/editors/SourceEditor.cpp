@@ -3,6 +3,7 @@
 #include <Qsci/qscilexer.h>
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -219,12 +220,32 @@ TSourceEditor::TLineChange TSourceEditor::LineChange(int line) const
 // all; this editor follows the notifications it sends before them (position, length) and, once
 // the change is made, marks the change bar and sends textChanged and linesChanged itself. Those
 // two signals then come from the event loop, once for a run of changes.
+// QScintilla's accessible interface, which Qt creates for a widget whether or not assistive
+// technology is active, counts the same characters up to the caret on each repaint after a
+// change; a plain one stands in for it meanwhile.
 void TSourceEditor::SetChangeEvents(bool accessibilityActive)
 {
     ApplyPendingChange();
     m_ownChangeEvents = !accessibilityActive;
     const long mask = m_ownChangeEvents ? SC_MODEVENTMASKALL & ~InsertDeleteFlags : long(SC_MODEVENTMASKALL);
     SendScintilla(SCI_SETMODEVENTMASK, mask);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&TSourceEditor::PlainAccessibleInterface);
+        return true;
+    }();
+    (void)factoryInstalled;
+    // The next query creates the interface for the new state.
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
+}
+
+QAccessibleInterface* TSourceEditor::PlainAccessibleInterface(const QString& className, QObject* object)
+{
+    // Tried before QScintilla's factory, which is installed before it, from the most derived class.
+    Q_UNUSED(className);
+    auto* editor = qobject_cast<TSourceEditor*>(object);
+    if (!editor || !editor->m_ownChangeEvents) return nullptr;
+    return new QAccessibleWidget(editor, QAccessible::EditableText);
 }
 
 void TSourceEditor::OnModified(int position, int modificationType, int length)

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+class QAccessibleInterface;
+
 class TSourceEditor : public QsciScintilla {
     Q_OBJECT
 public:
@@ -73,6 +75,7 @@ private:
     // Chooses who reports insertions and deletions: QScintilla while assistive technology is
     // active, this editor otherwise.
     void SetChangeEvents(bool accessibilityActive);
+    static QAccessibleInterface* PlainAccessibleInterface(const QString& className, QObject* object);
     void OnModified(int position, int modificationType, int length);
     void ApplyPendingChange() const;
     void FinishChanges();

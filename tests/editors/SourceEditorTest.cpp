@@ -156,9 +156,9 @@ TEST(SourceEditor, ChangeBarShowsChangedAndSavedLines)
 }
 
 // With and without assistive technology, the change bar, textChanged and linesChanged follow an
-// edit and its undo. QScintilla is told of insertions and deletions only while assistive
-// technology is active: it reports each to it with the number of characters from the top of the
-// document, which takes too long on every keystroke of a big file.
+// edit and its undo. QScintilla is told of insertions and deletions, and has its accessible
+// interface, only while assistive technology is active: it reports to it the number of characters
+// from the top of the document, which takes too long on every keystroke of a big file.
 TEST(SourceEditor, ChangesFollowedWithAndWithoutAssistiveTechnology)
 {
     using TChange = TSourceEditor::TLineChange;
@@ -202,6 +202,11 @@ TEST(SourceEditor, ChangesFollowedWithAndWithoutAssistiveTechnology)
         EXPECT_EQ(editor.LineChange(0), TChange::Unchanged);
         EXPECT_EQ(editor.LineChange(2), TChange::Unchanged);
         EXPECT_EQ(insertsAndDeletes, accessibility ? 2 : 0);
+        // QScintilla's accessible interface (the one with the text) counts characters up to the
+        // caret on every repaint.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&editor);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->textInterface() != nullptr, accessibility);
 
         // The changed lines that the undo joins with line 1 are all saved with it.
         editor.redo();
