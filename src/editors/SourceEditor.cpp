@@ -149,6 +149,10 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_MARKERDELETEALL, -1);
+    // Room to type in: the text appended to an empty document leaves Scintilla's buffers a few
+    // bytes to spare, and growing them (copying the whole text and its styles) made one of the
+    // first keystrokes in a 20 MB page take 200 ms.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + text.size() / 16 + 65536));
     SendScintilla(SCI_APPENDTEXT, uintptr_t(text.size()), text.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
