@@ -154,6 +154,10 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     // first keystrokes in a 20 MB page take 200 ms.
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + text.size() / 16 + 65536));
     SendScintilla(SCI_APPENDTEXT, uintptr_t(text.size()), text.data());
+    // The first marker set makes Scintilla allocate the markers of every line: done now rather than
+    // in the first keystroke, which marks the change bar (20 ms in a 20 MB page).
+    SendScintilla(SCI_MARKERADD, 0ul, long(MarkerChanged));
+    SendScintilla(SCI_MARKERDELETE, 0ul, long(MarkerChanged));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
