@@ -229,9 +229,11 @@ int main(int argc, char* argv[])
     std::printf("bar open <= 1.5 x bare: %s\n", bar(openRatio <= 1.5));
     for (const char* key : {"top_key_worst_ms", "style_key_worst_ms", "end_key_worst_ms"})
         std::printf("bar keystroke < 16 ms (%s): %s\n", key, bar(ours[key] < 16));
-    // QScintilla reports every insertion and deletion to accessibility with the character offset
-    // of its position, counted from the top of the document on each change.
-    std::printf("QScintilla's character count from the top to the end, paid by every change there: %.1f ms\n",
+    // QScintilla reports every insertion and deletion it is told about to accessibility with the
+    // character offset of its position, counted from the top of the document on each change; the
+    // source editor does not tell it while no assistive technology is active.
+    std::printf("QScintilla's character count from the top to the end, paid by the bare editor's every change "
+                "there: %.1f ms\n",
                 ours["count_ms"]);
     return 0;
 }

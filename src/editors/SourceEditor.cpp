@@ -2,6 +2,8 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -16,7 +18,28 @@ constexpr int BookmarkMarginWidth = 24;
 constexpr int ChangeBarWidth = 4;
 constexpr int SeparatorWidth = 2;
 
+// Scintilla sends a change notification when any of its flags is in the event mask, so the flags
+// that qualify insertions and deletions go with them.
+constexpr long InsertDeleteFlags = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                                   QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+                                   QsciScintillaBase::SC_PERFORMED_REDO | QsciScintillaBase::SC_MULTISTEPUNDOREDO |
+                                   QsciScintillaBase::SC_LASTSTEPINUNDOREDO | QsciScintillaBase::SC_MULTILINEUNDOREDO |
+                                   QsciScintillaBase::SC_STARTACTION;
+
 }  // namespace
+
+class TSourceEditor::TAccessibilityObserver : public QAccessible::ActivationObserver {
+public:
+    explicit TAccessibilityObserver(TSourceEditor* editor) : m_editor(editor)
+    {
+        QAccessible::installActivationObserver(this);
+    }
+    ~TAccessibilityObserver() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override { m_editor->SetChangeEvents(active); }
+
+private:
+    TSourceEditor* m_editor;
+};
 
 TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent)
 {
@@ -64,16 +87,23 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent)
     connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
         if (margin == MarginBookmarks) ToggleBookmark(line);
     });
-    connect(this, &QsciScintilla::linesChanged, this, &TSourceEditor::UpdateLineNumberWidth);
+    connect(this, &QsciScintilla::linesChanged, this, [this] {
+        m_notifiedLines = lines();
+        UpdateLineNumberWidth();
+    });
     connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] {
         m_lineNumberDigits = 0;
         UpdateLineNumberWidth();
     });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int modificationType, const char*, int, int linesAdded, int, int, int, int, int) {
-                OnModified(position, modificationType, linesAdded);
+            [this](int position, int modificationType, const char*, int length, int, int, int, int, int, int) {
+                OnModified(position, modificationType, length);
             });
+    SetChangeEvents(QAccessible::isActive());
+    m_accessibilityObserver = std::make_unique<TAccessibilityObserver>(this);
 }
+
+TSourceEditor::~TSourceEditor() = default;
 
 void TSourceEditor::setLexer(QsciLexer* lexer)
 {
@@ -109,6 +139,7 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     m_encoding = DetectTextEncoding(fileBytes);
     const QByteArrayView text = EditedBytes(fileBytes, m_encoding);
     m_loading = true;
+    m_pendingStart = m_pendingEnd = -1;
     setUtf8(m_encoding != TTextEncoding::SingleByte);
     // No change notifications while the text is replaced: QScintilla would convert the whole text
     // to a QString for its accessibility events and copy it once more for its signal, which takes
@@ -118,7 +149,15 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_MARKERDELETEALL, -1);
+    // Room to type in: the text appended to an empty document leaves Scintilla's buffers a few
+    // bytes to spare, and growing them (copying the whole text and its styles) made one of the
+    // first keystrokes in a 20 MB page take 200 ms.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + text.size() / 16 + 65536));
     SendScintilla(SCI_APPENDTEXT, uintptr_t(text.size()), text.data());
+    // The first marker set makes Scintilla allocate the markers of every line: done now rather than
+    // in the first keystroke, which marks the change bar (20 ms in a 20 MB page).
+    SendScintilla(SCI_MARKERADD, 0ul, long(MarkerChanged));
+    SendScintilla(SCI_MARKERDELETE, 0ul, long(MarkerChanged));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
@@ -139,9 +178,11 @@ QByteArray TSourceEditor::SaveBytes() const
 
 void TSourceEditor::MarkSaved()
 {
+    ApplyPendingChange();
     for (int line = int(SendScintilla(SCI_MARKERNEXT, 0, 1 << MarkerChanged)); line >= 0;
          line = int(SendScintilla(SCI_MARKERNEXT, line + 1, 1 << MarkerChanged))) {
-        markerDelete(line, MarkerChanged);
+        // A line keeps the markers of the lines joined to it, so it can have several.
+        while (markersAtLine(line) & 1 << MarkerChanged) markerDelete(line, MarkerChanged);
         if (!(markersAtLine(line) & 1 << MarkerSaved)) markerAdd(line, MarkerSaved);
     }
     setModified(false);
@@ -173,25 +214,93 @@ void TSourceEditor::ToggleBookmark(int line)
 
 TSourceEditor::TLineChange TSourceEditor::LineChange(int line) const
 {
+    ApplyPendingChange();
     const unsigned markers = markersAtLine(line);
     if (markers & 1 << MarkerChanged) return TLineChange::Changed;
     if (markers & 1 << MarkerSaved) return TLineChange::Saved;
     return TLineChange::Unchanged;
 }
 
-void TSourceEditor::OnModified(int position, int modificationType, int linesAdded)
+// QScintilla answers every insertion and deletion it is told about with an accessibility event
+// that counts the characters from the top of the document to the change, whether or not a
+// screen reader listens: a keystroke at the end of a 20 MB page took almost half a second. So,
+// while no assistive technology is active, Scintilla does not report insertions and deletions at
+// all; this editor follows the notifications it sends before them (position, length) and, once
+// the change is made, marks the change bar and sends textChanged and linesChanged itself. Those
+// two signals then come from the event loop, once for a run of changes.
+// QScintilla's accessible interface, which Qt creates for a widget whether or not assistive
+// technology is active, counts the same characters up to the caret on each repaint after a
+// change; a plain one stands in for it meanwhile.
+void TSourceEditor::SetChangeEvents(bool accessibilityActive)
 {
-    if (m_loading || !(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
-    const int first = int(SendScintilla(SCI_LINEFROMPOSITION, position));
-    MarkChanged(first, modificationType & SC_MOD_INSERTTEXT ? first + linesAdded : first);
+    ApplyPendingChange();
+    m_ownChangeEvents = !accessibilityActive;
+    const long mask = m_ownChangeEvents ? SC_MODEVENTMASKALL & ~InsertDeleteFlags : long(SC_MODEVENTMASKALL);
+    SendScintilla(SCI_SETMODEVENTMASK, mask);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&TSourceEditor::PlainAccessibleInterface);
+        return true;
+    }();
+    (void)factoryInstalled;
+    // The next query creates the interface for the new state.
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
 }
 
-void TSourceEditor::MarkChanged(int firstLine, int lastLine)
+QAccessibleInterface* TSourceEditor::PlainAccessibleInterface(const QString& className, QObject* object)
 {
-    for (int line = firstLine; line <= lastLine; ++line) {
-        const unsigned markers = markersAtLine(line);
-        if (markers & 1 << MarkerSaved) markerDelete(line, MarkerSaved);
-        if (!(markers & 1 << MarkerChanged)) markerAdd(line, MarkerChanged);
+    // Tried before QScintilla's factory, which is installed before it, from the most derived class.
+    Q_UNUSED(className);
+    auto* editor = qobject_cast<TSourceEditor*>(object);
+    if (!editor || !editor->m_ownChangeEvents) return nullptr;
+    return new QAccessibleWidget(editor, QAccessible::EditableText);
+}
+
+void TSourceEditor::OnModified(int position, int modificationType, int length)
+{
+    if (m_loading) return;
+    if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+        MarkChanged(position, modificationType & SC_MOD_INSERTTEXT ? position + length : position);
+        return;
+    }
+    if (!m_ownChangeEvents || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
+    // The change before this one is done now.
+    ApplyPendingChange();
+    m_pendingStart = position;
+    m_pendingEnd = modificationType & SC_MOD_BEFOREINSERT ? position + length : position;
+    if (m_changesQueued) return;
+    m_changesQueued = true;
+    QMetaObject::invokeMethod(this, &TSourceEditor::FinishChanges, Qt::QueuedConnection);
+}
+
+void TSourceEditor::ApplyPendingChange() const
+{
+    if (m_pendingStart < 0) return;
+    const long start = m_pendingStart, end = m_pendingEnd;
+    m_pendingStart = m_pendingEnd = -1;
+    MarkChanged(start, end);
+}
+
+void TSourceEditor::FinishChanges()
+{
+    m_changesQueued = false;
+    ApplyPendingChange();
+    emit textChanged();
+    if (lines() != m_notifiedLines) emit linesChanged();
+}
+
+// Marks the lines of the text from start to end as changed: those of an insertion, a line break
+// inserted at a line's start marking the line pushed down too; the line of a deletion.
+void TSourceEditor::MarkChanged(long start, long end) const
+{
+    const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, end);
+    for (long line = SendScintilla(SCI_LINEFROMPOSITION, start); line <= lastLine; ++line) {
+        const auto lineArg = static_cast<unsigned long>(line);
+        // A line keeps the markers of the lines joined to it, so it can have several.
+        while (SendScintilla(SCI_MARKERGET, lineArg) & 1 << MarkerSaved)
+            SendScintilla(SCI_MARKERDELETE, lineArg, long(MarkerSaved));
+        if (!(SendScintilla(SCI_MARKERGET, lineArg) & 1 << MarkerChanged))
+            SendScintilla(SCI_MARKERADD, lineArg, long(MarkerChanged));
     }
 }
 

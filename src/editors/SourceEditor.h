@@ -14,6 +14,10 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
+
+class QAccessibleInterface;
+
 class TSourceEditor : public QsciScintilla {
     Q_OBJECT
 public:
@@ -39,6 +43,7 @@ public:
     };
 
     explicit TSourceEditor(QWidget* parent = nullptr);
+    ~TSourceEditor() override;
 
     // Replaces the text by a file's bytes in the encoding they are detected to have. Clears the
     // modified flag, the undo history, the bookmarks and the change bar, and puts the caret at the
@@ -55,6 +60,7 @@ public:
 
     bool HasBookmark(int line) const;
     void ToggleBookmark(int line);
+    // The change bar of a line for the text as it is now (a change not yet shown is marked first).
     TLineChange LineChange(int line) const;
 
     // Every style of the lexer gets the source font; the styles of the editor itself are set again
@@ -62,14 +68,32 @@ public:
     void setLexer(QsciLexer* lexer = nullptr) override;
 
 private:
+    class TAccessibilityObserver;
+
     void ApplyEditorStyles();
     void UpdateLineNumberWidth();
-    void OnModified(int position, int modificationType, int linesAdded);
-    void MarkChanged(int firstLine, int lastLine);
+    // Chooses who reports insertions and deletions: QScintilla while assistive technology is
+    // active, this editor otherwise.
+    void SetChangeEvents(bool accessibilityActive);
+    static QAccessibleInterface* PlainAccessibleInterface(const QString& className, QObject* object);
+    void OnModified(int position, int modificationType, int length);
+    void ApplyPendingChange() const;
+    void FinishChanges();
+    void MarkChanged(long start, long end) const;
 
     TTextEncoding m_encoding = TTextEncoding::Utf8;
     bool m_loading = false;
     int m_lineNumberDigits = 0;
+    // Insertions and deletions are reported by this editor, from Scintilla's notifications sent
+    // before them.
+    bool m_ownChangeEvents = false;
+    // The text of the last change not yet marked in the change bar, as positions in the changed
+    // text (start == end for a deletion); -1 when there is none.
+    mutable long m_pendingStart = -1;
+    mutable long m_pendingEnd = -1;
+    bool m_changesQueued = false;
+    int m_notifiedLines = 1;  // the line count when linesChanged was last sent
+    std::unique_ptr<TAccessibilityObserver> m_accessibilityObserver;
 };
 
 // The font of source text: "Courier New" (fixed pitch), 13 pixels high, without anti-aliasing.

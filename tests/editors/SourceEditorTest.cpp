@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
@@ -152,6 +153,68 @@ TEST(SourceEditor, ChangeBarShowsChangedAndSavedLines)
     editor.setCursorPosition(1, 0);
     editor.insert(QStringLiteral("y"));
     EXPECT_EQ(editor.LineChange(1), TChange::Changed);
+}
+
+// With and without assistive technology, the change bar, textChanged and linesChanged follow an
+// edit and its undo. QScintilla is told of insertions and deletions, and has its accessible
+// interface, only while assistive technology is active: it reports to it the number of characters
+// from the top of the document, which takes too long on every keystroke of a big file.
+TEST(SourceEditor, ChangesFollowedWithAndWithoutAssistiveTechnology)
+{
+    using TChange = TSourceEditor::TLineChange;
+    const QColor yellow(252, 233, 0);
+    for (const bool accessibility : {false, true}) {
+        SCOPED_TRACE(accessibility ? "assistive technology" : "none");
+        TSourceEditor editor;
+        QAccessible::setActive(accessibility);  // the editor follows a change
+        int insertsAndDeletes = 0;              // told to QScintilla
+        QObject::connect(&editor, &TSci::SCN_MODIFIED,
+                         [&](int, int type, const char*, int, int, int, int, int, int, int) {
+                             if (type & (TSci::SC_MOD_INSERTTEXT | TSci::SC_MOD_DELETETEXT)) ++insertsAndDeletes;
+                         });
+        editor.resize(400, 300);
+        editor.LoadBytes("a\n\xC3\xA9\xC3\xA9\nc\n");
+        QSignalSpy textChanged(&editor, &QsciScintilla::textChanged);
+        QSignalSpy linesChanged(&editor, &QsciScintilla::linesChanged);
+        const int lineNumberWidth = editor.marginWidth(TSourceEditor::MarginLineNumbers);
+
+        // Lines inserted between the accents of line 1: it and the new lines change.
+        editor.SendScintilla(TSci::SCI_GOTOPOS, 4);
+        editor.insert(QStringLiteral("x\ny\nz") + QString(200, QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textChanged.count(), 1);
+        EXPECT_EQ(linesChanged.count(), 1);
+        EXPECT_GT(editor.marginWidth(TSourceEditor::MarginLineNumbers), lineNumberWidth);
+        for (int line = 0; line < 5; ++line)  // as drawn, before anything asks for a line's change
+            EXPECT_EQ(ChangeBarColour(editor, line) == yellow, line >= 1) << line;
+        EXPECT_EQ(editor.LineChange(203), TChange::Changed);
+        EXPECT_EQ(editor.LineChange(204), TChange::Unchanged);
+
+        // The undo deletes at line 1, which was saved in between.
+        editor.MarkSaved();
+        editor.undo();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor.text(), QStringLiteral(u"a\n\u00e9\u00e9\nc\n"));
+        EXPECT_EQ(textChanged.count(), 2);
+        EXPECT_EQ(linesChanged.count(), 2);
+        EXPECT_EQ(editor.marginWidth(TSourceEditor::MarginLineNumbers), lineNumberWidth);
+        EXPECT_EQ(ChangeBarColour(editor, 1), yellow);
+        EXPECT_EQ(editor.LineChange(0), TChange::Unchanged);
+        EXPECT_EQ(editor.LineChange(2), TChange::Unchanged);
+        EXPECT_EQ(insertsAndDeletes, accessibility ? 2 : 0);
+        // QScintilla's accessible interface (the one with the text) counts characters up to the
+        // caret on every repaint.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&editor);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->textInterface() != nullptr, accessibility);
+
+        // The changed lines that the undo joins with line 1 are all saved with it.
+        editor.redo();
+        editor.undo();
+        editor.MarkSaved();
+        EXPECT_EQ(editor.LineChange(1), TChange::Saved);
+    }
+    QAccessible::setActive(false);
 }
 
 // A click in the bookmark margin sets a bookmark on that line, a second click clears it.
