@@ -54,20 +54,10 @@ public:
         const QList<qsizetype> positions = Positions(offsets);
         // As QScintilla converts text for the document.
         const QByteArray bytes = m_editor->isUtf8() ? text.toUtf8() : text.toLatin1();
-        const int insertedLines = LineEnds(bytes);
-        QList<int> removedLines;  // by each replacement
-        removedLines.reserve(indexes.size());
-        const QByteArrayView document = Bytes();
-        for (qsizetype i = 0; i < positions.size(); i += 2)
-            removedLines.append(LineEnds(document.sliced(positions[i], positions[i + 1] - positions[i])));
-
-        // QScintilla counts the characters from the top of the document for each change Scintilla
-        // reports (for its accessibility interface), which would make many replacements quadratic.
-        // They are made unreported; the changes are then told to the editor's listeners (its text
-        // changes and changed lines) as Scintilla would, one line with several matches once.
-        const long eventMask = m_editor->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
-        m_editor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0ul);
         // From the last to the first, so that the positions still to be replaced stay where they are.
+        // Each replacement is an ordinary change of the document, seen by the editor's listeners
+        // (the change bar, the caption). The source editor keeps QScintilla from counting the
+        // characters to each change, which would make many replacements quadratic.
         qsizetype growth = 0;  // of the document
         m_editor->beginUndoAction();
         for (qsizetype i = positions.size() - 2; i >= 0; i -= 2) {
@@ -78,23 +68,6 @@ public:
                                     bytes.constData());
         }
         m_editor->endUndoAction();
-        m_editor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
-        qsizetype shift = 0;  // of the current replacement by those before it
-        long reportedLine = -1;
-        for (qsizetype i = 0; i < positions.size(); i += 2) {
-            const qsizetype start = positions[i] + shift;
-            const int removed = removedLines[i / 2];
-            const long line =
-                m_editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
-            if (removed != 0 || insertedLines != 0 || line != reportedLine) {
-                if (removed != 0)
-                    ReportChange(QsciScintilla::SC_MOD_DELETETEXT, start, positions[i + 1] - positions[i], -removed,
-                                 line);
-                ReportChange(QsciScintilla::SC_MOD_INSERTTEXT, start, bytes.size(), insertedLines, line);
-                reportedLine = line;
-            }
-            shift += bytes.size() - (positions[i + 1] - positions[i]);
-        }
         if (!positions.isEmpty())
             m_editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(positions.last() + growth));
     }
@@ -105,22 +78,6 @@ private:
         const auto* text =
             static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
         return QByteArrayView(text, m_editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-    }
-
-    // The line ends in a document's bytes: CR LF, LF or CR.
-    static int LineEnds(QByteArrayView bytes)
-    {
-        int count = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++count;
-        return count;
-    }
-
-    // Tells the editor's listeners of a change that Scintilla made without reporting it.
-    void ReportChange(int type, qsizetype position, qsizetype length, int linesAdded, long line) const
-    {
-        emit m_editor->SCN_MODIFIED(int(position), type | QsciScintilla::SC_PERFORMED_USER, nullptr, int(length),
-                                    linesAdded, int(line), 0, 0, 0, 0);
     }
 
     QList<qsizetype> Positions(const QList<qsizetype>& offsets) const

@@ -3,6 +3,7 @@
 // Replace All keeps the document's line ends and undoes in one step.
 
 #include "editors/FindReplace.h"
+#include "editors/SourceEditor.h"
 #include "support/ScriptedPrompter.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -218,4 +219,20 @@ TEST_F(FindReplaceTest, MessagesNameTheirDialog)
               (QStringList{QStringLiteral("Warning: Find") + NotFound, QStringLiteral("Warning: Replace") + NotFound,
                            QStringLiteral("Warning: Replace") + NotFound,
                            QStringLiteral("Information: Replace: 0  replacements made.")}));
+}
+
+TEST_F(FindReplaceTest, ReplaceAllMarksTheReplacedLinesInTheSourceEditorsChangeBar)
+{
+    TSourceEditor editor(&m_window);
+    TFindReplace search(&editor, m_prompter, &m_window);
+    editor.LoadBytes("one\r\ntwo x\r\nthree\r\nx and x\r\n");
+    search.ShowReplace();
+    Type(search.dlgReplace(), "edtFindText", QStringLiteral("x"));
+    Type(search.dlgReplace(), "edtReplaceText", QStringLiteral("y\r\nz"));
+    Press(search.dlgReplace(), "btnReplaceAll");
+    ASSERT_EQ(editor.SaveBytes(), QByteArray("one\r\ntwo y\r\nz\r\nthree\r\ny\r\nz and y\r\nz\r\n"));
+    using TChange = TSourceEditor::TLineChange;
+    const TChange expected[] = {TChange::Unchanged, TChange::Changed, TChange::Changed, TChange::Unchanged,
+                                TChange::Changed,   TChange::Changed, TChange::Changed};
+    for (int line = 0; line < 7; ++line) EXPECT_EQ(editor.LineChange(line), expected[line]) << line;
 }
