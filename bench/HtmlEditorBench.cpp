@@ -8,6 +8,7 @@
 // run without arguments, the program starts both children and prints the table and the ratios.
 // Bars: open < 0.5 s, keystroke < 16 ms, open at most 1.5 times the bare editor.
 
+#include "HtmlBenchPage.h"
 #include "editors/HtmlLexer.h"
 #include "editors/SourceEditor.h"
 
@@ -29,20 +30,6 @@
 namespace {
 
 using TSci = QsciScintillaBase;
-
-QByteArray Page(qsizetype size)
-{
-    const QByteArray block = "<div class=\"row\" id='r1'>Text &amp; more <b>bold</b> <!-- note --></div>\n"
-                             "<style type=\"text/css\">\nbody { color: #333; font: 12px \"Courier New\" }\n"
-                             "/* comment */ @media print { p { margin: 0 } }\n</style>\n"
-                             "<script>\nvar s = 'a\\'b' + `t ${x}` / 2; // comment\n"
-                             "if (/[/]x+/g.test(s)) { return 1.5e3; }\n</script>\n"
-                             "<p><% if ($user) { echo \"Hello\"; } # comment %></p>\n";
-    QByteArray page;
-    page.reserve(size + block.size());
-    while (page.size() < size) page += block;
-    return page;
-}
 
 // Resident memory of this process in kB.
 long ResidentKb()
@@ -113,7 +100,7 @@ std::pair<double, double> Keystrokes(QsciScintilla& editor)
 // Measures one editor ("ours" or "bare") and prints its figures as name=value lines.
 int MeasureEditor(const QByteArray& kind)
 {
-    const QByteArray page = Page(20 << 20);
+    const QByteArray page = HtmlBenchPage(20 << 20);
     const long rssBefore = ResidentKb();
 
     QElapsedTimer timer;

@@ -237,6 +237,16 @@ QComboBox* THtmlToolPages::NewParagraphCombo(const QString& name, const QList<TH
     return combo;
 }
 
+void THtmlToolPages::AddPage(QToolBar* bar, const QString& name, const QString& caption)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    m_pages->addTab(page, caption);
+}
+
 void THtmlToolPages::BuildSimplePage(const THtmlFrameCommands& frame)
 {
     QToolBar* bar = NewToolBar(QStringLiteral("tbSimple"));
@@ -276,12 +286,7 @@ void THtmlToolPages::BuildSimplePage(const THtmlFrameCommands& frame)
     bar->addSeparator();
     addFrameCommand(frame.InsertImage);
 
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsTBSimple"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    m_pages->addTab(page, QStringLiteral("&Simple"));
+    AddPage(bar, QStringLiteral("tsTBSimple"), QStringLiteral("&Simple"));
 }
 
 void THtmlToolPages::BuildFormattingPage()
@@ -294,12 +299,7 @@ void THtmlToolPages::BuildFormattingPage()
         bar->addSeparator();
         for (const char* name : group) bar->addAction(Command(QString::fromLatin1(name)));
     }
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsTBAdvancedFormatting"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    m_pages->addTab(page, QStringLiteral("&Formatting"));
+    AddPage(bar, QStringLiteral("tsTBAdvancedFormatting"), QStringLiteral("&Formatting"));
 }
 
 namespace {
@@ -338,12 +338,7 @@ void THtmlToolPages::BuildSpecialPage()
     bar->addSeparator();
     bar->addWidget(
         PendingButton(QStringLiteral("ToolButton36"), QStringLiteral("Custom Tags"), QStringLiteral("tag-edit")));
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsTBInsertions"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    m_pages->addTab(page, QStringLiteral("&Special"));
+    AddPage(bar, QStringLiteral("tsTBInsertions"), QStringLiteral("&Special"));
 }
 
 void THtmlToolPages::BuildZorvoTagsPage()
@@ -356,12 +351,7 @@ void THtmlToolPages::BuildZorvoTagsPage()
     bar->addSeparator();
     bar->addWidget(PendingButton(QStringLiteral("btnGlobalTagEditor"), QStringLiteral("Global ZorvoTags"),
                                  QStringLiteral("insert-text")));
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet1"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    m_pages->addTab(page, QStringLiteral("ZorvoTags"));
+    AddPage(bar, QStringLiteral("TabSheet1"), QStringLiteral("ZorvoTags"));
 }
 
 void THtmlToolPages::TakeKeysFromEditor(const QList<QAction*>& frameCommands)

@@ -62,6 +62,8 @@ public:
 
 private:
     QToolBar* NewToolBar(const QString& name);
+    // Puts the tool bar on a page of its own, named name, at the end of PageControl1.
+    void AddPage(QToolBar* bar, const QString& name, const QString& caption);
     QAction* AddWrapping(const THtmlWrapping& wrapping);
     QComboBox* NewParagraphCombo(const QString& name, const QList<THtmlWrapping>& items);
     void BuildSimplePage(const THtmlFrameCommands& frame);

@@ -10,6 +10,7 @@
 #include "editors/SourceEditor.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
+#include "support/GallerySnap.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -34,22 +35,9 @@ namespace {
 
 const QString Gallery = QStringLiteral(VELLUMO_GALLERY_FOLDER);
 
-// Saves the widget's picture and checks it was written with a sensible size and real content.
-QImage Snap(QWidget* widget, const QString& name, QSize minimum)
+void Snap(QWidget* widget, const QString& name, QSize minimum)
 {
-    QDir().mkpath(Gallery);
-    const QString file = Gallery + QLatin1Char('/') + name;
-    QFile::remove(file);
-    EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
-    const QImage image(file);
-    EXPECT_FALSE(image.isNull()) << file.toStdString();
-    EXPECT_GE(image.width(), minimum.width()) << name.toStdString();
-    EXPECT_GE(image.height(), minimum.height()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
-    return image;
+    SnapToGallery(widget, Gallery + QLatin1Char('/') + name, minimum);
 }
 
 }  // namespace

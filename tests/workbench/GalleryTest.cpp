@@ -5,6 +5,7 @@
 #include "project/ProjectFeature.h"
 #include "project/ProjectTree.h"
 #include "project/WizNewProject.h"
+#include "support/GallerySnap.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 #include "workbench/MainWindow.h"
@@ -30,21 +31,9 @@ namespace {
 
 const QString Gallery = QStringLiteral(VELLUMO_GALLERY_FOLDER);
 
-// Saves the widget's picture and checks it was written with a sensible size and real content.
 void Snap(QWidget* widget, const QString& name, QSize minimum)
 {
-    QDir().mkpath(Gallery);
-    const QString file = Gallery + QLatin1Char('/') + name;
-    QFile::remove(file);
-    ASSERT_TRUE(widget->grab().save(file)) << file.toStdString();
-    const QImage image(file);
-    ASSERT_FALSE(image.isNull()) << file.toStdString();
-    EXPECT_GE(image.width(), minimum.width()) << name.toStdString();
-    EXPECT_GE(image.height(), minimum.height()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
+    SnapToGallery(widget, Gallery + QLatin1Char('/') + name, minimum);
 }
 
 }  // namespace
