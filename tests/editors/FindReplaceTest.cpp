@@ -69,19 +69,18 @@ TEST_F(FindReplaceTest, DialogsAreNonModalWithTheirOptionsDisabled)
 {
     SetDocument("one two one", true);
     const struct {
-        void (TFindReplace::*show)();
-        QDialog* (TFindReplace::*dialog)() const;
+        bool replace;
         const char* name;
         const char* title;
-        bool replace;
     } dialogs[] = {
-        {&TFindReplace::ShowFind, &TFindReplace::dlgFind, "dlgFind", "Find", false},
-        {&TFindReplace::ShowReplace, &TFindReplace::dlgReplace, "dlgReplace", "Replace", true},
+        {false, "dlgFind", "Find"},
+        {true, "dlgReplace", "Replace"},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);
-        (m_search->*d.show)();
-        QDialog* dialog = (m_search->*d.dialog)();
+        if (d.replace) m_search->ShowReplace();
+        else m_search->ShowFind();
+        QDialog* dialog = d.replace ? m_search->dlgReplace() : m_search->dlgFind();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), QLatin1String(d.name));
         EXPECT_EQ(dialog->windowTitle(), QLatin1String(d.title));
@@ -104,8 +103,9 @@ TEST_F(FindReplaceTest, DialogsAreNonModalWithTheirOptionsDisabled)
         EXPECT_EQ(m_search->FindPos(), 3);
         Press(dialog, "btnFindNext");
         EXPECT_EQ(m_search->FindPos(), 11);
-        (m_search->*d.show)();
-        EXPECT_EQ((m_search->*d.dialog)(), dialog);
+        if (d.replace) m_search->ShowReplace();
+        else m_search->ShowFind();
+        EXPECT_EQ(d.replace ? m_search->dlgReplace() : m_search->dlgFind(), dialog);
         EXPECT_EQ(m_search->FindPos(), 0);
         Press(dialog, "btnFindNext");
         EXPECT_EQ(m_editor->selectedText(), QStringLiteral("one"));
