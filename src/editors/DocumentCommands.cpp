@@ -2,6 +2,7 @@
 
 #include "core/FileIO.h"
 #include "core/Platform.h"
+#include "editors/DocumentEncoding.h"
 #include "editors/HTMLEditor.h"
 #include "editors/PendingEditor.h"
 #include "project/FileCategory.h"
@@ -9,6 +10,7 @@
 #include "workbench/WorkbenchHost.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QTabWidget>
@@ -32,6 +34,18 @@ QString CleanFullPath(const QString& path)
 {
     if (path.isEmpty()) return QString();
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+const QString NotTextReason =
+    QStringLiteral("This file is not text Vellumo can edit (UTF-16 or binary); it is left as it is.");
+
+// The first bytes of a file tell whether it is text; a file that cannot be read is left to the
+// editor's load to report.
+bool LooksLikeTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    return LooksLikeText(file.read(64 * 1024));
 }
 
 // Pages and scripts are saved and asked about; pictures are only viewed.
@@ -109,6 +123,15 @@ QWidget* TDocumentCommands::AddEditorTab(TTabKind kind, const QString& caption)
     return page;
 }
 
+QWidget* TDocumentCommands::AddPendingTab(const QString& caption)
+{
+    // The page editor would save such a file with CR LF lines (Save All saves every page), which
+    // destroys UTF-16 text and binary files: they get a tab that only names them.
+    auto* page = new TPendingEditor(tkHtml, NotTextReason);
+    m_host.Documents().AddTab(page, caption);
+    return page;
+}
+
 QWidget* TDocumentCommands::OpenFileInTab(const QString& path)
 {
     m_host.ShowEditorView();
@@ -139,7 +162,9 @@ QWidget* TDocumentCommands::OpenInTab(const QString& path)
         return documents.Page(i);
     }
 
-    QWidget* page = AddEditorTab(KindOfFile(fullPath), QFileInfo(fullPath).fileName());
+    const TTabKind kind = KindOfFile(fullPath);
+    QWidget* page = kind == tkHtml && !LooksLikeTextFile(fullPath) ? AddPendingTab(QFileInfo(fullPath).fileName())
+                                                                   : AddEditorTab(kind, QFileInfo(fullPath).fileName());
     // A file that cannot be read is reported here and leaves no tab behind (an empty editor under
     // its name could be saved over it). The callers go on: a project whose desktop lists such a
     // file still opens, with its other documents.

@@ -53,6 +53,8 @@ private:
     TDocumentEditor* ActiveEditor() const;
     // Adds a tab of the kind at the end with an editor in it; returns the editor's page.
     QWidget* AddEditorTab(TTabKind kind, const QString& caption);
+    // Adds a tab at the end for a file that is not text; returns its page.
+    QWidget* AddPendingTab(const QString& caption);
     // Asks whether to save a modified page or script; Yes saves it under its own name. False when
     // the document must stay open: Yes was answered but the save dialog of an untitled document
     // was cancelled, so freeing its tab would lose the text.

@@ -4,8 +4,19 @@
 
 TTextEncoding DetectTextEncoding(QByteArrayView bytes)
 {
-    if (bytes.startsWith(Utf8Bom())) return TTextEncoding::Utf8WithBom;
+    // A byte order mark before bytes that are not UTF-8 is no UTF-8 file: edited byte by byte, the
+    // mark included, every byte comes back as it was.
+    if (bytes.startsWith(Utf8Bom()))
+        return bytes.sliced(Utf8Bom().size()).isValidUtf8() ? TTextEncoding::Utf8WithBom : TTextEncoding::SingleByte;
     return bytes.isValidUtf8() ? TTextEncoding::Utf8 : TTextEncoding::SingleByte;
+}
+
+bool LooksLikeText(QByteArrayView head)
+{
+    // UTF-16 and binary files hold NUL bytes (or start with a UTF-16 byte order mark); saving
+    // them with CR LF lines would destroy them.
+    if (head.startsWith(QByteArrayView("\xFF\xFE", 2)) || head.startsWith(QByteArrayView("\xFE\xFF", 2))) return false;
+    return !head.contains('\0');
 }
 
 QByteArrayView Utf8Bom()

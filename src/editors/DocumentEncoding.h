@@ -20,6 +20,10 @@ enum class TTextEncoding {
 // The encoding a file's bytes are edited in.
 TTextEncoding DetectTextEncoding(QByteArrayView bytes);
 
+// Whether a file whose first bytes are head can be edited as text: false for UTF-16 (a byte
+// order mark) and for binary files (a NUL byte).
+bool LooksLikeText(QByteArrayView head);
+
 // The UTF-8 byte order mark, EF BB BF.
 QByteArrayView Utf8Bom();
 

@@ -8,7 +8,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TPendingEditor::TPendingEditor(TTabKind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
+TPendingEditor::TPendingEditor(TTabKind kind, const QString& reason, QWidget* parent)
+    : QWidget(parent), m_kind(kind),
+      m_reason(reason.isEmpty() ? QStringLiteral("Vellumo cannot show or edit this kind of file yet.") : reason)
 {
     setObjectName(QStringLiteral("framePendingEditor"));
     auto* layout = new QVBoxLayout(this);
@@ -24,7 +26,7 @@ TPendingEditor::TPendingEditor(TTabKind kind, QWidget* parent) : QWidget(parent)
 void TPendingEditor::LoadFile(const QString& fileName)
 {
     m_fileName = fileName;
-    m_text->setText(fileName + QStringLiteral("\n\nVellumo cannot show or edit this kind of file yet."));
+    m_text->setText(fileName + QStringLiteral("\n\n") + m_reason);
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             tabs->setTabText(tabs->indexOf(this), QFileInfo(fileName).fileName());

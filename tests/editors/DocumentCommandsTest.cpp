@@ -320,6 +320,26 @@ TEST_F(DocumentCommandsTest, SaveAllSavesEveryPageAndSkipsPictures)
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
 }
 
+TEST_F(DocumentCommandsTest, FilesThatAreNotTextOpenInATabThatLeavesThemAlone)
+{
+    // Saved as a page (Save All saves every page), their bytes would get CR LF lines.
+    const QByteArray utf16("\xFF\xFE<\0p\0>\0\n\0", 10);
+    const QByteArray binary("PK\x03\x04\0\n\r\x01", 8);
+    const QString files[] = {File(QStringLiteral("unicode.html"), utf16), File(QStringLiteral("fonts.woff"), binary)};
+    auto window = MakeEditorsWindow();
+    for (const QString& file : files) Documents(window.get()).OpenFile(file);
+    ASSERT_EQ(Tabs(window.get())->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto* tab = qobject_cast<TPendingEditor*>(Documents(window.get()).Page(i));
+        ASSERT_NE(tab, nullptr) << i;
+        EXPECT_EQ(tab->FileName(), files[i]);
+        EXPECT_TRUE(tab->Text().contains(QStringLiteral("not text"))) << tab->Text().toStdString();
+    }
+    Trigger(window.get(), TCommand::actFileSaveAll);
+    EXPECT_EQ(ReadBytes(files[0]), utf16);
+    EXPECT_EQ(ReadBytes(files[1]), binary);
+}
+
 TEST_F(DocumentCommandsTest, CloseAsksAboutAModifiedPageAndSavesOnYes)
 {
     struct Case {

@@ -35,6 +35,12 @@ TEST(SourceEditor, SavesTheLoadedBytesWithCrLfLines)
          "a\r\nb\r\n",
          TTextEncoding::Utf8WithBom},
         {"BOM only", "\xEF\xBB\xBF", "\xEF\xBB\xBF", TTextEncoding::Utf8WithBom},
+        {"BOM before bytes that are not UTF-8",
+         "\xEF\xBB\xBF"
+         "caf\xE9\r\n",
+         "\xEF\xBB\xBF"
+         "caf\xE9\r\n",
+         TTextEncoding::SingleByte},
         {"Latin-1", "caf\xE9\r\n\xFF\x80\xC3\r\n", "caf\xE9\r\n\xFF\x80\xC3\r\n", TTextEncoding::SingleByte},
         {"NUL byte", QByteArray("a\0b\r\n", 5), QByteArray("a\0b\r\n", 5), TTextEncoding::Utf8},
         {"CR only", "a\rb\r", "a\r\nb\r\n", TTextEncoding::Utf8},
