@@ -11,6 +11,7 @@
 #include "editors/SourceEditor.h"
 #include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
+#include "workbench/DocumentArea.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QAction>
@@ -36,6 +37,8 @@ inline constexpr char FileSaved[] = " - File Saved.";
 inline constexpr char SaveCaption[] = "Save As";
 inline constexpr char SaveFilter[] = "Html Files (*.html *.htm *.php)";
 inline constexpr char SaveSuffix[] = ".html";
+inline constexpr char OpenInAnotherTab[] =
+    "Is open in another tab; close it there first to save this page under its name.";
 inline constexpr char PreviewName[] = "preview.html";
 inline constexpr char PreviewPrefix[] = "~";
 inline constexpr char Missing[] = "Missing ";
@@ -208,7 +211,12 @@ void TframeHTMLEditor::SaveFile(const QString& fileName)
     const QString chosen = m_host.Prompter().SaveFileName(QLatin1String(T::SaveCaption),
                                                           project.isEmpty() ? QString() : ProjectFolder(project),
                                                           QLatin1String(T::SaveFilter), QLatin1String(T::SaveSuffix));
-    if (!chosen.isEmpty()) {
+    // Another tab holding the chosen file would overwrite this one's text with its next save, or
+    // lose its own changes to this one's.
+    const int openElsewhere = chosen.isEmpty() ? -1 : m_host.Documents().FindFile(chosen);
+    if (openElsewhere >= 0 && m_host.Documents().Page(openElsewhere) != this) {
+        m_host.Prompter().ShowMessage(chosen + QLatin1String(T::LfCr) + QLatin1String(T::OpenInAnotherTab));
+    } else if (!chosen.isEmpty()) {
         WriteFile(chosen);
         return;
     }

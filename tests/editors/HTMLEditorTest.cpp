@@ -150,6 +150,28 @@ TEST_F(HtmlEditorTest, UntitledSaveAsksOnceAndCancelLeavesItUntitled)
     EXPECT_TRUE(ReadBytes(chosen).startsWith("xy<p>template</p>"));
 }
 
+TEST_F(HtmlEditorTest, SaveAsOntoAFileOpenInAnotherTabIsRefused)
+{
+    WriteBytes(m_page, "<p>open</p>\r\n");
+    TframeHTMLEditor* open = NewFrame(m_page);
+    TframeHTMLEditor* frame = NewFrame();
+    frame->LoadUntitled("<p>new</p>");
+    m_prompter->Files.append(QStringList{m_page});
+    frame->SaveFile(QString());
+    ASSERT_EQ(m_prompter->Calls.size(), 2);
+    EXPECT_EQ(m_prompter->Calls[1],
+              QStringLiteral("Message: ") + m_page +
+                  QStringLiteral("\n\rIs open in another tab; close it there first to save this page under its name."));
+    EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>open</p>\r\n"));
+    EXPECT_TRUE(frame->FileName().isEmpty());
+    EXPECT_EQ(open->FileName(), m_page);
+    // Saving a page under its own name again is no clash.
+    m_prompter->Files.append(QStringList{m_page});
+    open->SaveFile(QString());
+    EXPECT_EQ(m_prompter->Calls.size(), 3);
+    EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>open</p>\r\n"));
+}
+
 TEST_F(HtmlEditorTest, FailedSaveKeepsFileNameAndModified)
 {
     const QString folderInTheWay = m_site.File(QStringLiteral("folder.html"));
