@@ -1,0 +1,66 @@
+#include "library/TemplateLibrary.h"
+
+#include "core/FileIO.h"
+#include "core/InOutError.h"
+#include "core/SysHelpers.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void AddItems(QList<TLibraryItem>& items, const QString& folder, const QString& mask, TLibraryKind kind)
+{
+    if (folder.isEmpty()) return;
+    QStringList files;
+    FindFiles(AddBackslash(folder), files, mask, false);
+    for (const QString& file : files) items.append({QFileInfo(file).fileName(), file, kind});
+}
+
+}  // namespace
+
+QList<TLibraryItem> LibraryTemplates(const QString& templatesFolder)
+{
+    QList<TLibraryItem> items;
+    AddItems(items, templatesFolder, QStringLiteral("*.html"), TLibraryKind::PageTemplate);
+    AddItems(items, templatesFolder, QStringLiteral("*.script"), TLibraryKind::ScriptTemplate);
+    return items;
+}
+
+QList<TLibraryItem> LibrarySnippets(const QString& snippetsFolder)
+{
+    QList<TLibraryItem> items;
+    AddItems(items, snippetsFolder, QStringLiteral("*.snp"), TLibraryKind::Snippet);
+    return items;
+}
+
+QByteArray LibraryFileBytes(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.count('\n') + 2);
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        out.append(text.constData() + pos, end - pos);
+        out.append("\r\n");
+        if (end < text.size()) end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        pos = end;
+    }
+    return out;
+}
+
+QString LibraryFilePath(const QString& folder, const QString& name, const QString& extension)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return QString();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) return QString();
+    return AddBackslash(folder) + base + extension;
+}
+
+void WriteLibraryFile(const QString& path, const QByteArray& text)
+{
+    TAtomicFile file(path);
+    if (!file.Open() || !file.Write(LibraryFileBytes(text)) || !file.Commit())
+        throw EInOutError(path + QStringLiteral(": ") + file.ErrorString());
+}
