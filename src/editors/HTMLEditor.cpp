@@ -9,6 +9,7 @@
 #include "editors/HtmlPreview.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/SourceEditor.h"
+#include "library/TemplateLibrary.h"
 #include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
 #include "workbench/DocumentArea.h"
@@ -37,6 +38,11 @@ inline constexpr char FileSaved[] = " - File Saved.";
 inline constexpr char SaveCaption[] = "Save As";
 inline constexpr char SaveFilter[] = "Html Files (*.html *.htm *.php)";
 inline constexpr char SaveSuffix[] = ".html";
+inline constexpr char SnippetCaption[] = "Tessarin";
+inline constexpr char SnippetPrompt[] = "Enter Snipet Name no ext";
+inline constexpr char TemplateCaption[] = "Tavrel";
+inline constexpr char TemplatePrompt[] = "Enter Template Name no ext";
+inline constexpr char NotAName[] = "Cannot be used as a name: it leaves the folder.";
 inline constexpr char OpenInAnotherTab[] =
     "Is open in another tab; close it there first to save this page under its name.";
 inline constexpr char PreviewName[] = "preview.html";
@@ -266,6 +272,43 @@ void TframeHTMLEditor::InsertText(const QString& text)
     // Replacing the selection (or nothing, at the caret) leaves the caret after the new text and
     // nothing selected.
     m_editor->replaceSelectedText(text);
+}
+
+namespace {
+
+// Asks for the name of a template or snippet and writes bytes under it in folder; nothing when the
+// prompt is cancelled or answered empty.
+void SaveToLibrary(TPrompter& prompter, const char* caption, const char* prompt, const QString& folder,
+                   const QString& extension, const QByteArray& bytes)
+{
+    QString name;
+    if (!prompter.InputQuery(QLatin1String(caption), QLatin1String(prompt), name) || name.isEmpty()) return;
+    const QString path = LibraryFilePath(folder, name, extension);
+    if (path.isEmpty()) {
+        prompter.ShowMessage(name + QLatin1String(HtmlEditorTexts::LfCr) + QLatin1String(HtmlEditorTexts::NotAName));
+        return;
+    }
+    WriteLibraryFile(path, bytes);
+}
+
+}  // namespace
+
+void TframeHTMLEditor::SaveAsSnippet()
+{
+    if (!m_editor->hasSelectedText()) return;
+    // The selection's bytes as the document holds them, in its own encoding.
+    const long start = m_editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+    const long end = m_editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+    const auto* text =
+        static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    SaveToLibrary(m_host.Prompter(), T::SnippetCaption, T::SnippetPrompt, m_host.Profile().SnippetsFolder,
+                  QStringLiteral(".snp"), QByteArray(text + start, end - start));
+}
+
+void TframeHTMLEditor::SaveAsTemplate()
+{
+    SaveToLibrary(m_host.Prompter(), T::TemplateCaption, T::TemplatePrompt, m_host.Profile().TemplatesFolder,
+                  QStringLiteral(".html"), m_editor->SaveBytes());
 }
 
 void TframeHTMLEditor::ShowFirstToolPage()

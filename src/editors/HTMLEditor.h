@@ -63,6 +63,8 @@ public:
     void ShowFind() override;
     void ShowReplace() override;
     void InsertText(const QString& text) override;
+    void SaveAsSnippet() override;
+    void SaveAsTemplate() override;
     void ShowFirstToolPage() override;
 
     // Makes the text that of a file's bytes without taking its name (a new page from a template):

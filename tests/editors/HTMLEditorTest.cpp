@@ -521,3 +521,42 @@ TEST_F(HtmlEditorTest, FrameKeysReachTheirCommandsFromTheEditor)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<p></p>"));
 }
+
+// ---- templates and snippets -----------------------------------------------------------------------
+
+TEST_F(HtmlEditorTest, SelectionSavesAsSnippetAndWholeTextAsTemplate)
+{
+    WriteBytes(m_page, "<ul>\r\n<li>one</li>\r\n");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    const QString snippets = Host().Profile().SnippetsFolder;
+    const QString templates = Host().Profile().TemplatesFolder;
+
+    // Nothing selected: no question.
+    frame->SaveAsSnippet();
+    EXPECT_TRUE(m_prompter->Calls.isEmpty());
+
+    // Two lines without a final break are stored with one; the answer's extension is replaced.
+    frame->SynEdit1()->SendScintilla(QsciScintilla::SCI_SETSEL, 0ul, 18l);
+    m_prompter->Inputs = {QStringLiteral("menu.txt")};
+    frame->SaveAsSnippet();
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Input: Tessarin | Enter Snipet Name no ext")});
+    EXPECT_EQ(ReadBytes(snippets + QStringLiteral("menu.snp")), QByteArray("<ul>\r\n<li>one</li>\r\n"));
+
+    m_prompter->Calls.clear();
+    m_prompter->Inputs = {QStringLiteral("home")};
+    frame->SaveAsTemplate();
+    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Input: Tavrel | Enter Template Name no ext")});
+    EXPECT_EQ(ReadBytes(templates + QStringLiteral("home.html")), ReadBytes(m_page));
+    EXPECT_EQ(frame->FileName(), m_page);
+    EXPECT_FALSE(frame->Modified());
+
+    // A cancelled prompt writes nothing; a name that leaves the folder is refused.
+    m_prompter->Calls.clear();
+    frame->SaveAsTemplate();
+    m_prompter->Inputs = {QStringLiteral("../outside")};
+    frame->SaveAsTemplate();
+    ASSERT_EQ(m_prompter->Calls.size(), 3);
+    EXPECT_TRUE(m_prompter->Calls[2].startsWith(QStringLiteral("Message: ../outside")))
+        << m_prompter->Calls[2].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(templates + QStringLiteral("../outside.html")));
+}

@@ -1,8 +1,8 @@
 // The templates and snippets library: the lists, the stored form of a text, where a named
 // template or snippet goes, and writing it.
 
-#include "core/InOutError.h"
 #include "library/TemplateLibrary.h"
+#include "core/InOutError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +68,15 @@ TEST(TemplateLibrary, NamedFilesStayInTheirFolderWithTheirExtension)
         const char* name;
         const char* path;
     } cases[] = {
-        {"menu.txt", "/data/Snipets/menu.snp"}, {"menu", "/data/Snipets/menu.snp"},
-        {"my.page.html", "/data/Snipets/my.page.snp"}, {"", ""},
-        {"../escape", ""}, {"sub/name", ""}, {"sub\\name", ""}, {"..", ""}, {".", ""},
+        {"menu.txt", "/data/Snipets/menu.snp"},
+        {"menu", "/data/Snipets/menu.snp"},
+        {"my.page.html", "/data/Snipets/my.page.snp"},
+        {"", ""},
+        {"../escape", ""},
+        {"sub/name", ""},
+        {"sub\\name", ""},
+        {"..", ""},
+        {".", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LibraryFilePath(folder, QString::fromUtf8(c.name), QStringLiteral(".snp")), QString::fromUtf8(c.path))
