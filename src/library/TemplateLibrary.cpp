@@ -3,6 +3,7 @@
 #include "core/FileIO.h"
 #include "core/InOutError.h"
 #include "core/SysHelpers.h"
+#include "editors/DocumentEncoding.h"
 
 #include <QFileInfo>
 
@@ -35,18 +36,8 @@ QList<TLibraryItem> LibrarySnippets(const QString& snippetsFolder)
 
 QByteArray LibraryFileBytes(const QByteArray& text)
 {
-    QByteArray out;
-    out.reserve(text.size() + text.count('\n') + 2);
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        out.append(text.constData() + pos, end - pos);
-        out.append("\r\n");
-        if (end < text.size()) end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-        pos = end;
-    }
-    return out;
+    // The same lines a saved page has.
+    return WithCrLfLines(text);
 }
 
 QString LibraryFilePath(const QString& folder, const QString& name, const QString& extension)
