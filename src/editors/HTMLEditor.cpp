@@ -4,12 +4,12 @@
 #include "core/InOutError.h"
 #include "core/IniFile.h"
 #include "core/SysHelpers.h"
+#include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
 #include "editors/HtmlLexer.h"
 #include "editors/HtmlPreview.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/SourceEditor.h"
-#include "library/TemplateLibrary.h"
 #include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
 #include "workbench/DocumentArea.h"
@@ -32,19 +32,9 @@
 #include <unistd.h>
 
 namespace HtmlEditorTexts {
-inline constexpr char Untitled[] = "Untitled";
-inline constexpr char ModifiedMark[] = "*";
 inline constexpr char FileSaved[] = " - File Saved.";
-inline constexpr char SaveCaption[] = "Save As";
 inline constexpr char SaveFilter[] = "Html Files (*.html *.htm *.php)";
 inline constexpr char SaveSuffix[] = ".html";
-inline constexpr char SnippetCaption[] = "Tessarin";
-inline constexpr char SnippetPrompt[] = "Enter Snipet Name no ext";
-inline constexpr char TemplateCaption[] = "Tavrel";
-inline constexpr char TemplatePrompt[] = "Enter Template Name no ext";
-inline constexpr char NotAName[] = "Cannot be used as a name: it leaves the folder.";
-inline constexpr char OpenInAnotherTab[] =
-    "Is open in another tab; close it there first to save this page under its name.";
 inline constexpr char PreviewName[] = "preview.html";
 inline constexpr char PreviewPrefix[] = "~";
 inline constexpr char Missing[] = "Missing ";
@@ -213,16 +203,8 @@ void TframeHTMLEditor::SaveFile(const QString& fileName)
         WriteFile(fileName);
         return;
     }
-    const QString project = m_host.ProjectFile();
-    const QString chosen = m_host.Prompter().SaveFileName(QLatin1String(T::SaveCaption),
-                                                          project.isEmpty() ? QString() : ProjectFolder(project),
-                                                          QLatin1String(T::SaveFilter), QLatin1String(T::SaveSuffix));
-    // Another tab holding the chosen file would overwrite this one's text with its next save, or
-    // lose its own changes to this one's.
-    const int openElsewhere = chosen.isEmpty() ? -1 : m_host.Documents().FindFile(chosen);
-    if (openElsewhere >= 0 && m_host.Documents().Page(openElsewhere) != this) {
-        m_host.Prompter().ShowMessage(chosen + QLatin1String(T::LfCr) + QLatin1String(T::OpenInAnotherTab));
-    } else if (!chosen.isEmpty()) {
+    const QString chosen = AskSaveFileName(m_host, this, QLatin1String(T::SaveFilter), QLatin1String(T::SaveSuffix));
+    if (!chosen.isEmpty()) {
         WriteFile(chosen);
         return;
     }
@@ -274,41 +256,21 @@ void TframeHTMLEditor::InsertText(const QString& text)
     m_editor->replaceSelectedText(text);
 }
 
-namespace {
-
-// Asks for the name of a template or snippet and writes bytes under it in folder; nothing when the
-// prompt is cancelled or answered empty.
-void SaveToLibrary(TPrompter& prompter, const char* caption, const char* prompt, const QString& folder,
-                   const QString& extension, const QByteArray& bytes)
-{
-    QString name;
-    if (!prompter.InputQuery(QLatin1String(caption), QLatin1String(prompt), name) || name.isEmpty()) return;
-    const QString path = LibraryFilePath(folder, name, extension);
-    if (path.isEmpty()) {
-        prompter.ShowMessage(name + QLatin1String(HtmlEditorTexts::LfCr) + QLatin1String(HtmlEditorTexts::NotAName));
-        return;
-    }
-    WriteLibraryFile(path, bytes);
-}
-
-}  // namespace
-
 void TframeHTMLEditor::SaveAsSnippet()
 {
     if (!m_editor->hasSelectedText()) return;
-    // The selection's bytes as the document holds them, in its own encoding.
-    const long start = m_editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
-    const long end = m_editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
-    const auto* text =
-        static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    SaveToLibrary(m_host.Prompter(), T::SnippetCaption, T::SnippetPrompt, m_host.Profile().SnippetsFolder,
-                  QStringLiteral(".snp"), QByteArray(text + start, end - start));
+    SaveSnippet(m_host, SelectedBytes(*m_editor));
 }
 
 void TframeHTMLEditor::SaveAsTemplate()
 {
-    SaveToLibrary(m_host.Prompter(), T::TemplateCaption, T::TemplatePrompt, m_host.Profile().TemplatesFolder,
-                  QStringLiteral(".html"), m_editor->SaveBytes());
+    SaveTemplate(m_host, QStringLiteral(".html"), m_editor->SaveBytes());
+}
+
+void TframeHTMLEditor::SetFileName(const QString& fileName)
+{
+    m_fileName = fileName;
+    UpdateCaption();
 }
 
 void TframeHTMLEditor::ShowFirstToolPage()
@@ -327,20 +289,12 @@ void TframeHTMLEditor::LoadUntitled(const QByteArray& bytes)
 
 QTabWidget* TframeHTMLEditor::OwnerTab() const
 {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs;
-    return nullptr;
+    return OwnerTabOf(this);
 }
 
 void TframeHTMLEditor::UpdateCaption()
 {
-    QTabWidget* tabs = OwnerTab();
-    if (!tabs) return;
-    const int index = tabs->indexOf(this);
-    if (index < 0) return;
-    const QString name = m_fileName.isEmpty() ? QLatin1String(T::Untitled) : QFileInfo(m_fileName).fileName();
-    const QString caption = name + (Modified() ? QLatin1String(T::ModifiedMark) : QString());
-    if (tabs->tabText(index) != caption) tabs->setTabText(index, caption);
+    UpdateOwnerTabCaption(this, m_fileName, Modified());
 }
 
 void TframeHTMLEditor::UpdateStatusLine()

@@ -65,6 +65,7 @@ public:
     void InsertText(const QString& text) override;
     void SaveAsSnippet() override;
     void SaveAsTemplate() override;
+    void SetFileName(const QString& fileName) override;
     void ShowFirstToolPage() override;
 
     // Makes the text that of a file's bytes without taking its name (a new page from a template):

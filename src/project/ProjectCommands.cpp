@@ -67,6 +67,9 @@ TProjectCommands::TProjectCommands(TWorkbenchHost& host) : QObject(&host), m_hos
     });
     connect(&m_host, &TWorkbenchHost::FilesDropped, this,
             [this](const QStringList& files) { m_host.RunCommand([this, files] { AddFilesToProject(files); }); });
+    // A file created for the project by another feature; its command reports what fails.
+    connect(&m_host, &TWorkbenchHost::AddToProjectRequested, this,
+            [this](const QStringList& files) { AddFilesToProject(files); });
     connect(m_tree, &TProjectTree::FileNodeDoubleClicked, this,
             [this] { m_host.RunCommand([this] { tvProjectDblClick(); }); });
 }

@@ -38,6 +38,9 @@ public:
     // Replaces the selection by text, or inserts it at the caret; the caret ends after it.
     virtual void InsertText(const QString& text) { (void)text; }
     virtual void SaveAsSnippet() {}
+    // Gives the document another file name (a template applied keeps the document's own name)
+    // and refreshes the caption; the text and its modified flag stay.
+    virtual void SetFileName(const QString& fileName) { (void)fileName; }
     virtual void SaveAsTemplate() {}
     // Puts the first tool-bar page in front (the HTML editor's "&Simple"); called when the tab is
     // opened or activated again.

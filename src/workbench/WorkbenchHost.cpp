@@ -93,6 +93,16 @@ void TWorkbenchHost::AnnounceProjectClosed()
     emit ProjectClosed();
 }
 
+void TWorkbenchHost::RequestAddToProject(const QStringList& paths)
+{
+    if (!m_projectFile.isEmpty()) emit AddToProjectRequested(paths);
+}
+
+void TWorkbenchHost::AnnounceLibraryChanged()
+{
+    emit LibraryChanged();
+}
+
 void TWorkbenchHost::SetLogEnabled(bool enabled)
 {
     m_logEnabled = enabled;

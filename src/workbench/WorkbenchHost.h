@@ -96,10 +96,15 @@ public:
     // Asks the project's holder to open the project file at path (the command line, the
     // recent-projects menu).
     void RequestOpenProject(const QString& path);
+    // Asks the project's holder to add files to the open project (a new page or script created
+    // for it); nothing happens without an open project.
+    void RequestAddToProject(const QStringList& paths);
     // Announcements of the project's holder.
     void AnnounceProjectOpened(const QString& path);
     void AnnounceProjectSaved(const QString& path);
     void AnnounceProjectClosed();
+    // A template or snippet was written: the library's lists refill.
+    void AnnounceLibraryChanged();
 
     // --- the log pane
     bool LogEnabled() const { return m_logEnabled; }
@@ -140,6 +145,8 @@ signals:
     // work asks about it and sets query->Cancelled to stop. Connect directly.
     void CloseQueried(TCloseQuery* query);
     void OpenProjectRequested(const QString& path);
+    void AddToProjectRequested(const QStringList& paths);
+    void LibraryChanged();
     void ProjectOpened(const QString& path);
     void ProjectSaved(const QString& path);
     void ProjectClosed();

@@ -1,0 +1,102 @@
+#include "editors/EditorFiles.h"
+
+#include "editors/SourceEditor.h"
+#include "library/TemplateLibrary.h"
+#include "project/ProjectFile.h"
+#include "workbench/DocumentArea.h"
+#include "workbench/WorkbenchHost.h"
+
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace {
+
+const QString LfCr = QStringLiteral("\n\r");
+const QString Untitled = QStringLiteral("Untitled");
+const QString ModifiedMark = QStringLiteral("*");
+const QString SaveCaption = QStringLiteral("Save As");
+const QString OpenInAnotherTab =
+    QStringLiteral("Is open in another tab; close it there first to save this page under its name.");
+const QString SnippetCaption = QStringLiteral("Tessarin");
+const QString SnippetPrompt = QStringLiteral("Enter Snipet Name no ext");
+const QString TemplateCaption = QStringLiteral("Tavrel");
+const QString TemplatePrompt = QStringLiteral("Enter Template Name no ext");
+const QString NotAName = QStringLiteral("Cannot be used as a name: it leaves the folder.");
+
+// Asks for the name of a template or snippet and writes bytes under it in folder; nothing when the
+// prompt is cancelled or answered empty.
+void SaveToLibrary(TWorkbenchHost& host, const QString& caption, const QString& prompt, const QString& folder,
+                   const QString& extension, const QByteArray& bytes)
+{
+    TPrompter& prompter = host.Prompter();
+    QString name;
+    if (!prompter.InputQuery(caption, prompt, name) || name.isEmpty()) return;
+    const QString path = LibraryFilePath(folder, name, extension);
+    if (path.isEmpty()) {
+        prompter.ShowMessage(name + LfCr + NotAName);
+        return;
+    }
+    WriteLibraryFile(path, bytes);
+    host.AnnounceLibraryChanged();
+}
+
+}  // namespace
+
+QTabWidget* OwnerTabOf(const QWidget* frame)
+{
+    for (QWidget* w = frame->parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs;
+    return nullptr;
+}
+
+void UpdateOwnerTabCaption(QWidget* frame, const QString& fileName, bool modified)
+{
+    QTabWidget* tabs = OwnerTabOf(frame);
+    if (!tabs) return;
+    // The frame may sit inside the tab's page rather than be the page itself.
+    int index = -1;
+    for (int i = 0; i < tabs->count() && index < 0; ++i) {
+        QWidget* page = tabs->widget(i);
+        if (page == frame || page->isAncestorOf(frame)) index = i;
+    }
+    if (index < 0) return;
+    const QString name = fileName.isEmpty() ? Untitled : QFileInfo(fileName).fileName();
+    const QString caption = name + (modified ? ModifiedMark : QString());
+    if (tabs->tabText(index) != caption) tabs->setTabText(index, caption);
+}
+
+QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QString& filter, const QString& suffix)
+{
+    const QString project = host.ProjectFile();
+    const QString chosen =
+        host.Prompter().SaveFileName(SaveCaption, project.isEmpty() ? QString() : ProjectFolder(project), filter, suffix);
+    if (chosen.isEmpty()) return QString();
+    const int openElsewhere = host.Documents().FindFile(chosen);
+    if (openElsewhere >= 0) {
+        const QWidget* page = host.Documents().Page(openElsewhere);
+        if (page != frame && !page->isAncestorOf(frame)) {
+            host.Prompter().ShowMessage(chosen + LfCr + OpenInAnotherTab);
+            return QString();
+        }
+    }
+    return chosen;
+}
+
+QByteArray SelectedBytes(TSourceEditor& editor)
+{
+    const long start = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+    const long end = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+    const auto* text = static_cast<const char*>(editor.SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    return QByteArray(text + start, int(end - start));
+}
+
+void SaveSnippet(TWorkbenchHost& host, const QByteArray& selection)
+{
+    SaveToLibrary(host, SnippetCaption, SnippetPrompt, host.Profile().SnippetsFolder, QStringLiteral(".snp"),
+                  selection);
+}
+
+void SaveTemplate(TWorkbenchHost& host, const QString& extension, const QByteArray& text)
+{
+    SaveToLibrary(host, TemplateCaption, TemplatePrompt, host.Profile().TemplatesFolder, extension, text);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the page editor and the script editor share about their files: the tab caption, the name
+// the save dialog gives an untitled document, and saving the selection as a snippet or the whole
+// text as a template.
+
+#include <QByteArray>
+#include <QString>
+
+class QTabWidget;
+class QWidget;
+class TSourceEditor;
+class TWorkbenchHost;
+
+// The tab widget a document frame sits in, or null.
+QTabWidget* OwnerTabOf(const QWidget* frame);
+// The caption of frame's tab: the file-name part of fileName, or "Untitled", then "*" when
+// modified.
+void UpdateOwnerTabCaption(QWidget* frame, const QString& fileName, bool modified);
+
+// Shows the save dialog (caption "Save As", starting in the project's folder) with filter and
+// suffix for the document in frame. Empty when it was cancelled, or when the chosen file is open
+// in another tab (after a message): the two tabs would overwrite each other.
+QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QString& filter, const QString& suffix);
+
+// The selected bytes as the document holds them, in its own encoding.
+QByteArray SelectedBytes(TSourceEditor& editor);
+
+// Asks for a snippet's name ("Tessarin") and writes selection to the snippets folder; nothing when
+// the prompt is cancelled or answered empty. Announces the library's change.
+void SaveSnippet(TWorkbenchHost& host, const QByteArray& selection);
+// Asks for a template's name ("Tavrel") and writes text to the templates folder with extension
+// (".html" or ".script"). Announces the library's change.
+void SaveTemplate(TWorkbenchHost& host, const QString& extension, const QByteArray& text);
