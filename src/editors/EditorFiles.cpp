@@ -68,8 +68,8 @@ void UpdateOwnerTabCaption(QWidget* frame, const QString& fileName, bool modifie
 QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QString& filter, const QString& suffix)
 {
     const QString project = host.ProjectFile();
-    const QString chosen =
-        host.Prompter().SaveFileName(SaveCaption, project.isEmpty() ? QString() : ProjectFolder(project), filter, suffix);
+    const QString chosen = host.Prompter().SaveFileName(
+        SaveCaption, project.isEmpty() ? QString() : ProjectFolder(project), filter, suffix);
     if (chosen.isEmpty()) return QString();
     const int openElsewhere = host.Documents().FindFile(chosen);
     if (openElsewhere >= 0) {
