@@ -125,8 +125,9 @@ QWidget* TDocumentCommands::AddEditorTab(TTabKind kind, const QString& caption)
 
 QWidget* TDocumentCommands::AddPendingTab(const QString& caption)
 {
-    // The page editor would save such a file with CR LF lines (Save All saves every page), which
-    // destroys UTF-16 text and binary files: they get a tab that only names them.
+    // The page and script editors would save such a file with CR LF lines (Save All saves every
+    // page and script), which destroys UTF-16 text and binary files: they get a tab that only
+    // names them.
     auto* page = new TPendingEditor(tkHtml, NotTextReason);
     m_host.Documents().AddTab(page, caption);
     return page;
@@ -163,8 +164,9 @@ QWidget* TDocumentCommands::OpenInTab(const QString& path)
     }
 
     const TTabKind kind = KindOfFile(fullPath);
-    QWidget* page = kind == tkHtml && !LooksLikeTextFile(fullPath) ? AddPendingTab(QFileInfo(fullPath).fileName())
-                                                                   : AddEditorTab(kind, QFileInfo(fullPath).fileName());
+    QWidget* page = kind != tkImage && !LooksLikeTextFile(fullPath)
+                        ? AddPendingTab(QFileInfo(fullPath).fileName())
+                        : AddEditorTab(kind, QFileInfo(fullPath).fileName());
     // A file that cannot be read is reported here and leaves no tab behind (an empty editor under
     // its name could be saved over it). The callers go on: a project whose desktop lists such a
     // file still opens, with its other documents.

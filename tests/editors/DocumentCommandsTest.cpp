@@ -7,6 +7,7 @@
 #include "editors/HTMLEditor.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/PendingEditor.h"
+#include "editors/ScriptEditor.h"
 #include "editors/SourceEditor.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
@@ -153,8 +154,12 @@ TEST_F(DocumentCommandsTest, FilesOpenInTheTabKindOfTheirExtension)
         EXPECT_FALSE(editor->Modified());
         if (c.Kind == tkHtml) {
             EXPECT_EQ(Html(window.get(), index)->SynEdit1()->text(), QStringLiteral("<b>text</b>\r\n"));
+        } else if (c.Kind == tkScript) {
+            auto* script = qobject_cast<TframeScriptEditor*>(page);
+            ASSERT_NE(script, nullptr);
+            EXPECT_EQ(script->SynEdit1()->text(), QStringLiteral("<b>text</b>\r\n"));
         } else {
-            // Scripts and pictures say what they hold and that they cannot be shown yet.
+            // Pictures say what they hold and that they cannot be shown yet.
             const QString text = qobject_cast<TPendingEditor*>(page)->Text();
             EXPECT_TRUE(text.startsWith(path)) << text.toStdString();
             EXPECT_TRUE(text.contains(QLatin1String("cannot show or edit"))) << text.toStdString();

@@ -1,0 +1,260 @@
+#include "editors/ScriptEditor.h"
+
+#include "core/FileIO.h"
+#include "core/InOutError.h"
+#include "editors/EditorFiles.h"
+#include "editors/FindReplace.h"
+#include "editors/SourceEditor.h"
+#include "editors/VbScriptLexer.h"
+#include "project/FileCategory.h"
+#include "workbench/WorkbenchHost.h"
+
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qscilexerperl.h>
+
+#include <QAction>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ScriptEditorTexts {
+inline constexpr char SaveFilter[] = "Scripting Files (*.js *.jscript *.vbs *.vbscript *.cgi *.pl *.pm)";
+inline constexpr char SaveSuffix[] = ".js";
+inline constexpr char TemplateExtension[] = ".script";
+inline constexpr char VisualBasicExtensions[] = " .VB .VBS";
+inline constexpr char PerlExtensions[] = " .PL .PM .CGI";
+inline constexpr char JavaScriptExtensions[] = " .JS .JSCRIPT";
+}  // namespace ScriptEditorTexts
+
+namespace T = ScriptEditorTexts;
+
+namespace {
+
+constexpr int ButtonIconSize = 32;
+constexpr int ZorvoTagComboWidth = 267;
+constexpr int SeparatorWidth = 8;
+
+// A separator of the tool bar is a blank gap; a divider is the tool bar's line.
+void AddGap(QToolBar* bar)
+{
+    auto* gap = new QWidget(bar);
+    gap->setFixedWidth(SeparatorWidth);
+    bar->addWidget(gap);
+}
+
+// Keywords of every colouring in the blue of the page editor's scripts: the source font has no
+// bold, which is all that sets the lexers' own dark blue apart from plain text.
+const QColor KeywordColour(0, 0, 200);
+
+QsciLexer* NewLexer(TScriptColouring colouring, QObject* parent)
+{
+    switch (colouring) {
+    case TScriptColouring::VisualBasic:
+        return new TVbScriptLexer(parent);
+    case TScriptColouring::Perl: {
+        auto* lexer = new QsciLexerPerl(parent);
+        lexer->setColor(KeywordColour, QsciLexerPerl::Keyword);
+        return lexer;
+    }
+    case TScriptColouring::JavaScript: {
+        auto* lexer = new QsciLexerJavaScript(parent);
+        lexer->setColor(KeywordColour, QsciLexerJavaScript::Keyword);
+        return lexer;
+    }
+    case TScriptColouring::None:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TScriptColouring ScriptColouringOf(const QString& extension)
+{
+    if (extension.isEmpty()) return TScriptColouring::None;
+    QString upper = extension;
+    for (QChar& c : upper)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - ('a' - 'A'));
+    const auto occursIn = [&upper](const char* list) { return QLatin1String(list).contains(upper); };
+    if (occursIn(T::VisualBasicExtensions)) return TScriptColouring::VisualBasic;
+    if (occursIn(T::PerlExtensions)) return TScriptColouring::Perl;
+    if (occursIn(T::JavaScriptExtensions)) return TScriptColouring::JavaScript;
+    return TScriptColouring::None;
+}
+
+TframeScriptEditor::TframeScriptEditor(TWorkbenchHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("frameScriptEditor"));
+    BuildToolBar();
+    // The tool bar's line at its bottom edge.
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("bvlScriptEditor"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    m_editor = new TSourceEditor(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(line);
+    layout->addWidget(m_editor, 1);
+
+    m_search = new TFindReplace(m_editor, host.Prompter(), this);
+
+    connect(m_editor, &QsciScintilla::textChanged, this, &TframeScriptEditor::UpdateCaption);
+    // Undoing back to the saved text clears the flag without a change of its own to follow.
+    connect(m_editor, &QsciScintilla::modificationChanged, this, &TframeScriptEditor::UpdateCaption);
+}
+
+TframeScriptEditor::~TframeScriptEditor() = default;
+
+void TframeScriptEditor::BuildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbScriptEditor"));
+    m_toolBar->setIconSize(QSize(ButtonIconSize, ButtonIconSize));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    // The buttons are the main window's commands, with their hints as tool tips.
+    const auto add = [this](TCommand command) { m_toolBar->addAction(m_host.Action(command)); };
+    add(TCommand::actFileSave);
+    AddGap(m_toolBar);
+    add(TCommand::actEditSaveAsSnip);
+    add(TCommand::actFileSaveAsTemplate);
+    AddGap(m_toolBar);
+    m_cboZorvoTag = new QComboBox(m_toolBar);
+    m_cboZorvoTag->setObjectName(QStringLiteral("cboZorvoTag"));
+    m_cboZorvoTag->setEditable(false);
+    m_cboZorvoTag->setFixedWidth(ZorvoTagComboWidth);
+    m_cboZorvoTag->setEnabled(false);
+    m_toolBar->addWidget(m_cboZorvoTag);
+    m_toolBar->addSeparator();
+    add(TCommand::actProjProp);
+    AddGap(m_toolBar);
+    add(TCommand::actToolsZorvoTags);
+    AddGap(m_toolBar);
+    add(TCommand::actEditCut);
+    add(TCommand::actEditCopy);
+    add(TCommand::actEditPaste);
+    m_toolBar->addSeparator();
+    add(TCommand::actEditFind);
+    add(TCommand::actEditReplace);
+    AddGap(m_toolBar);
+    add(TCommand::actFileClose);
+}
+
+bool TframeScriptEditor::Modified() const
+{
+    return m_editor->isModified();
+}
+
+void TframeScriptEditor::LoadFile(const QString& fileName)
+{
+    if (fileName.isEmpty()) return;
+    m_editor->LoadBytes(ReadRegularFile(fileName));
+    m_fileName = fileName;
+    UpdateCaption();
+    ChooseHighlighter(UpperExtension(m_fileName));
+}
+
+void TframeScriptEditor::SaveFile(const QString& fileName)
+{
+    if (!fileName.isEmpty()) {
+        WriteFile(fileName);
+        return;
+    }
+    const QString chosen = AskSaveFileName(m_host, this, QLatin1String(T::SaveFilter), QLatin1String(T::SaveSuffix));
+    if (!chosen.isEmpty()) {
+        WriteFile(chosen);
+        return;
+    }
+    UpdateCaption();
+}
+
+void TframeScriptEditor::WriteFile(const QString& fileName)
+{
+    TAtomicFile file(fileName);
+    if (!file.Open() || !file.Write(m_editor->SaveBytes()) || !file.Commit())
+        throw EInOutError(fileName + QStringLiteral(": ") + file.ErrorString());
+    m_fileName = fileName;
+    m_editor->MarkSaved();
+    UpdateCaption();
+    ChooseHighlighter(UpperExtension(m_fileName));
+}
+
+void TframeScriptEditor::CutToClipboard()
+{
+    m_editor->cut();
+}
+
+void TframeScriptEditor::CopyToClipboard()
+{
+    m_editor->copy();
+}
+
+void TframeScriptEditor::PasteFromClipboard()
+{
+    m_editor->paste();
+}
+
+void TframeScriptEditor::ShowFind()
+{
+    m_search->ShowFind();
+}
+
+void TframeScriptEditor::ShowReplace()
+{
+    m_search->ShowReplace();
+}
+
+void TframeScriptEditor::InsertText(const QString& text)
+{
+    // Replacing the selection (or nothing, at the caret) leaves the caret after the new text and
+    // nothing selected.
+    m_editor->replaceSelectedText(text);
+}
+
+void TframeScriptEditor::SaveAsSnippet()
+{
+    if (!m_editor->hasSelectedText()) return;
+    SaveSnippet(m_host, SelectedBytes(*m_editor));
+}
+
+void TframeScriptEditor::SaveAsTemplate()
+{
+    SaveTemplate(m_host, QLatin1String(T::TemplateExtension), m_editor->SaveBytes());
+}
+
+void TframeScriptEditor::SetFileName(const QString& fileName)
+{
+    m_fileName = fileName;
+    UpdateCaption();
+}
+
+QTabWidget* TframeScriptEditor::OwnerTab() const
+{
+    return OwnerTabOf(this);
+}
+
+void TframeScriptEditor::UpdateCaption()
+{
+    UpdateOwnerTabCaption(this, m_fileName, Modified());
+}
+
+void TframeScriptEditor::ChooseHighlighter(const QString& extension)
+{
+    const TScriptColouring colouring = ScriptColouringOf(extension);
+    if (colouring == m_colouring) return;
+    QsciLexer* previous = m_editor->lexer();
+    QsciLexer* lexer = NewLexer(colouring, m_editor);
+    m_editor->setLexer(lexer);
+    // Without a lexer nobody styles the text again: the old colouring's styles are taken off.
+    if (!lexer) m_editor->SendScintilla(QsciScintilla::SCI_CLEARDOCUMENTSTYLE);
+    delete previous;
+    m_colouring = colouring;
+}
