@@ -17,7 +17,7 @@ QImage ReadPicture(const QString& path)
     reader.setDecideFormatFromContent(true);
     QImage picture;
     if (!reader.read(&picture))
-        throw EInOutError(QStringLiteral("Cannot show the picture %1: %2")
-                              .arg(QDir::toNativeSeparators(path), reader.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot show the picture %1: %2").arg(QDir::toNativeSeparators(path), reader.errorString()));
     return picture;
 }

@@ -2,10 +2,10 @@
 // and the insert-image dialog as the HTML editor's image command shows it: the project list, the
 // relative reference, Read Dimensions, the browse button and the alternative text.
 
+#include "editors/ImageViewer.h"
 #include "editors/EditorsFeature.h"
 #include "editors/HTMLEditor.h"
 #include "editors/ImageDialog.h"
-#include "editors/ImageViewer.h"
 #include "editors/SourceEditor.h"
 #include "support/MainWindowFixture.h"
 #include "workbench/DocumentArea.h"
@@ -163,10 +163,11 @@ TEST_F(ImageTest, GetCodeTagBelowTheSourceRootOnTheClipboardAndInAMessage)
         TframeImageViewer* viewer = OpenViewer(c.image);
         ASSERT_NE(viewer, nullptr);
         viewer->btnGetCode()->click();
-        const QString tag =
-            QStringLiteral("<img src=\"") + c.reference + QStringLiteral("\" width=\"120\" height=\"40\" alt=\"logo.png\">");
+        const QString tag = QStringLiteral("<img src=\"") + c.reference +
+                            QStringLiteral("\" width=\"120\" height=\"40\" alt=\"logo.png\">");
         EXPECT_EQ(QApplication::clipboard()->text(), tag);
-        EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: ") + tag + QStringLiteral("\n\rSent to clipboard")});
+        EXPECT_EQ(m_prompter->Calls,
+                  QStringList{QStringLiteral("Message: ") + tag + QStringLiteral("\n\rSent to clipboard")});
     }
 }
 
@@ -356,6 +357,7 @@ TEST_F(ImageTest, ImageCommandInsertsTheTagOfThePageInFront)
         dialog.txtAlt()->setText(QStringLiteral("A"));
         dialog.btnOK()->click();
     }));
-    EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<img src=\"img/a.png\" width=\"10\" height=\"20\" alt=\"A\">"));
+    EXPECT_EQ(frame->SynEdit1()->text(),
+              QStringLiteral("<img src=\"img/a.png\" width=\"10\" height=\"20\" alt=\"A\">"));
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
