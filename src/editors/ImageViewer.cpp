@@ -53,9 +53,8 @@ TframeImageViewer::TframeImageViewer(TWorkbenchHost& host, QWidget* parent) : QW
     m_toolBar->setIconSize(QSize(ToolBarIconSize, ToolBarIconSize));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
-    // The bar keeps the desktop's own colours: the frame's grey shows around the picture's parts.
-    m_toolBar->setAutoFillBackground(true);
-    m_toolBar->setPalette(QGuiApplication::palette());
+    // The tool bar and the size line keep the desktop's own background, not the frame's grey.
+    SetBackground(m_toolBar, QGuiApplication::palette().color(QPalette::Window));
     m_getCode = new QToolButton(m_toolBar);
     m_getCode->setObjectName(QStringLiteral("btnGetCode"));
     m_getCode->setText(GetCodeCaption);
@@ -87,8 +86,7 @@ TframeImageViewer::TframeImageViewer(TWorkbenchHost& host, QWidget* parent) : QW
     QFont font = m_dimensions->font();
     font.setPixelSize(DimensionsFontPixels);
     m_dimensions->setFont(font);
-    m_dimensions->setAutoFillBackground(true);
-    m_dimensions->setPalette(QGuiApplication::palette());
+    SetBackground(m_dimensions, QGuiApplication::palette().color(QPalette::Window));
     layout->addWidget(m_dimensions);
 }
 
