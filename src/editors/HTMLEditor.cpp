@@ -9,6 +9,7 @@
 #include "editors/HtmlLexer.h"
 #include "editors/HtmlPreview.h"
 #include "editors/HtmlToolPages.h"
+#include "editors/ImageReference.h"
 #include "editors/SourceEditor.h"
 #include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
@@ -58,18 +59,12 @@ TImageDialog& DefaultImageDialog()
     return dialog;
 }
 
-// The source root of the project's publishing settings as the picture look-up uses it: empty when
-// not set, made absolute against the project's folder as publishing does, with a trailing
-// separator. An unreadable project file gives no root.
-QString ProjectSourceRoot(const QString& projectFile)
+// The source root as the picture look-up puts it in front of an address: empty when not set, else
+// with a trailing separator. An unreadable project file gives no root.
+QString PictureRoot(const QString& projectFile)
 {
     try {
-        const TBigIniFile store(projectFile);
-        const QString root =
-            PathFromBytes(store.ReadString(ProjectFile::SecPublishing, ProjectFile::KeySourceRoot, QByteArray()));
-        if (root.isEmpty()) return QString();
-        const QString absolute = QDir::isRelativePath(root) ? ProjectFolder(projectFile) + root : root;
-        return AddBackslash(QDir::toNativeSeparators(absolute));
+        return AddBackslash(ProjectSourceRoot(projectFile));
     } catch (const EInOutError&) {
         return QString();
     }
@@ -397,7 +392,7 @@ QImage TframeHTMLEditor::HTMLGetImageX(const QString& address) const
 {
     QString path = QDir::toNativeSeparators(address);
     if (!m_fileName.isEmpty()) path = PageFolder() + path;
-    else if (!m_host.ProjectFile().isEmpty()) path = ProjectSourceRoot(m_host.ProjectFile()) + path;
+    else if (!m_host.ProjectFile().isEmpty()) path = PictureRoot(m_host.ProjectFile()) + path;
     if (!QFileInfo(path).isFile()) return QImage();
     try {
         return QImage::fromData(ReadRegularFile(path));

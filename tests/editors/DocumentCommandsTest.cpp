@@ -6,6 +6,7 @@
 #include "editors/EditorsFeature.h"
 #include "editors/HTMLEditor.h"
 #include "editors/HtmlToolPages.h"
+#include "editors/ImageViewer.h"
 #include "editors/PendingEditor.h"
 #include "editors/ScriptEditor.h"
 #include "editors/SourceEditor.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
@@ -47,6 +49,18 @@ public:
     void SaveFile(const QString&) override {}
     void LoadFile(const QString& fileName) override { throw EInOutError(QStringLiteral("Cannot read ") + fileName); }
 };
+
+// The bytes of a small PNG picture, which the image viewer shows under any picture extension.
+QByteArray PictureBytes()
+{
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
 
 QString Question(const QString& path)
 {
@@ -141,7 +155,7 @@ TEST_F(DocumentCommandsTest, FilesOpenInTheTabKindOfTheirExtension)
     window->nbMain()->setCurrentIndex(TfrmMain::PageIntro);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString path = File(QLatin1String(c.Name), "<b>text</b>\r\n");
+        const QString path = File(QLatin1String(c.Name), c.Kind == tkImage ? PictureBytes() : "<b>text</b>\r\n");
         QWidget* page = Documents(window.get()).OpenFile(path);
         ASSERT_NE(page, nullptr);
         const int index = Tabs(window.get())->count() - 1;
@@ -159,10 +173,9 @@ TEST_F(DocumentCommandsTest, FilesOpenInTheTabKindOfTheirExtension)
             ASSERT_NE(script, nullptr);
             EXPECT_EQ(script->SynEdit1()->text(), QStringLiteral("<b>text</b>\r\n"));
         } else {
-            // Pictures say what they hold and that they cannot be shown yet.
-            const QString text = qobject_cast<TPendingEditor*>(page)->Text();
-            EXPECT_TRUE(text.startsWith(path)) << text.toStdString();
-            EXPECT_TRUE(text.contains(QLatin1String("cannot show or edit"))) << text.toStdString();
+            auto* viewer = qobject_cast<TframeImageViewer*>(page);
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(viewer->ImageWidth(), 3);
         }
     }
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
@@ -172,7 +185,7 @@ TEST_F(DocumentCommandsTest, FilesOpenInTheTabKindOfTheirExtension)
 TEST_F(DocumentCommandsTest, AnOpenFileActivatesItsTabHoweverItsPathIsWritten)
 {
     const QString first = File(QStringLiteral("a.html"));
-    const QString picture = File(QStringLiteral("b.png"));
+    const QString picture = File(QStringLiteral("b.png"), PictureBytes());
     File(QStringLiteral("sub/c.html"));
     auto window = MakeEditorsWindow();
     Documents(window.get()).OpenFile(first);
@@ -266,7 +279,7 @@ TEST_F(DocumentCommandsTest, OpenAsksForAFileWithOneFilter)
 TEST_F(DocumentCommandsTest, SaveWritesPagesAndLogsButLeavesPicturesAlone)
 {
     const QString page = File(QStringLiteral("a.html"), "old\r\n");
-    const QString picture = File(QStringLiteral("b.png"), "not really a picture");
+    const QString picture = File(QStringLiteral("b.png"), PictureBytes());
     auto window = MakeEditorsWindow();
     window->Host().SetLogEnabled(true);
     Documents(window.get()).OpenFile(page);
@@ -275,7 +288,7 @@ TEST_F(DocumentCommandsTest, SaveWritesPagesAndLogsButLeavesPicturesAlone)
     // A picture: no dialog, no write, no log line, whether saved or saved as.
     Trigger(window.get(), TCommand::actFileSave);
     Trigger(window.get(), TCommand::actFileSaveAs);
-    EXPECT_EQ(ReadBytes(picture), QByteArray("not really a picture"));
+    EXPECT_EQ(ReadBytes(picture), PictureBytes());
     EXPECT_TRUE(LogTexts(window.get()).isEmpty());
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
 
@@ -309,7 +322,7 @@ TEST_F(DocumentCommandsTest, SavingAnUntitledPageAsksForANameAndCancellingKeepsI
 TEST_F(DocumentCommandsTest, SaveAllSavesEveryPageAndSkipsPictures)
 {
     const QString first = File(QStringLiteral("a.html"), "a\r\n");
-    const QString picture = File(QStringLiteral("b.png"), "png");
+    const QString picture = File(QStringLiteral("b.png"), PictureBytes());
     const QString second = File(QStringLiteral("c.css"), "c\r\n");
     auto window = MakeEditorsWindow();
     window->Host().SetLogEnabled(true);
@@ -319,7 +332,7 @@ TEST_F(DocumentCommandsTest, SaveAllSavesEveryPageAndSkipsPictures)
     Trigger(window.get(), TCommand::actFileSaveAll);
     EXPECT_EQ(ReadBytes(first), QByteArray("1a\r\n"));
     EXPECT_EQ(ReadBytes(second), QByteArray("3c\r\n"));
-    EXPECT_EQ(ReadBytes(picture), QByteArray("png"));
+    EXPECT_EQ(ReadBytes(picture), PictureBytes());
     EXPECT_FALSE(Html(window.get(), 0)->Modified());
     EXPECT_FALSE(Html(window.get(), 2)->Modified());
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
@@ -357,7 +370,7 @@ TEST_F(DocumentCommandsTest, CloseAsksAboutAModifiedPageAndSavesOnYes)
         const QString page = File(QStringLiteral("a.html"), "text\r\n");
         auto window = MakeEditorsWindow();
         Documents(window.get()).OpenFile(page);
-        Documents(window.get()).OpenFile(File(QStringLiteral("b.png")));
+        Documents(window.get()).OpenFile(File(QStringLiteral("b.png"), PictureBytes()));
         Documents(window.get()).Activate(0);
         Edit(window.get(), 0, QStringLiteral("edited "));
         m_prompter->Calls.clear();
@@ -380,7 +393,7 @@ TEST_F(DocumentCommandsTest, CloseAllAsksEveryQuestionInTabOrderBeforeAnyTabGoes
                              File(QStringLiteral("c.html"), "c\r\n")};
     auto window = MakeEditorsWindow();
     Documents(window.get()).OpenFile(pages[0]);
-    Documents(window.get()).OpenFile(File(QStringLiteral("logo.png")));
+    Documents(window.get()).OpenFile(File(QStringLiteral("logo.png"), PictureBytes()));
     Documents(window.get()).OpenFile(pages[1]);
     Documents(window.get()).OpenFile(File(QStringLiteral("same.html")));
     Documents(window.get()).OpenFile(pages[2]);
