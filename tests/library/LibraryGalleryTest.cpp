@@ -63,7 +63,8 @@ TEST(LibraryGallery, TemplatesAndSnipsTabs)
         ASSERT_GT(tab.list->rowCount(), 2) << tab.slot;
         tab.list->selectRow(0);
         QApplication::processEvents();
-        SnapToGallery(&window, QStringLiteral(VELLUMO_GALLERY_FOLDER "/") + QLatin1String(tab.picture), QSize(1000, 800));
+        SnapToGallery(&window, QStringLiteral(VELLUMO_GALLERY_FOLDER "/") + QLatin1String(tab.picture),
+                      QSize(1000, 800));
     }
     EXPECT_TRUE(prompter->Calls.isEmpty()) << prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }

@@ -122,8 +122,7 @@ protected:
     static QStringList ProjectFiles(TfrmMain* window)
     {
         QStringList files;
-        for (const TMyTreeNode* node :
-             window->findChild<TProjectTree*>(QStringLiteral("tvProject"))->FileNodes())
+        for (const TMyTreeNode* node : window->findChild<TProjectTree*>(QStringLiteral("tvProject"))->FileNodes())
             files << node->FilePath();
         return files;
     }
@@ -232,7 +231,8 @@ TEST_F(LibraryPanelTest, DoubleClicksActOnlyOnTheTabKindsTheyFit)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + c.item);
         Documents(window.get()).CloseAll();
-        const QString own = c.own == ownPicture ? m_files.File(QLatin1String(c.tab)) : File(QLatin1String(c.tab), c.own);
+        const QString own =
+            c.own == ownPicture ? m_files.File(QLatin1String(c.tab)) : File(QLatin1String(c.tab), c.own);
         ASSERT_NE(Documents(window.get()).OpenFile(own), nullptr);
         TDocumentEditor* editor = Documents(window.get()).Editor(0);
         DoubleClick(window.get(), c.snip ? Panel->lvSnips() : Panel->lvTemplates(), QLatin1String(c.item));
@@ -279,8 +279,8 @@ TEST_F(LibraryPanelTest, ASnippetOfTwoLinesIsStoredAndInsertedWithItsLastLineBre
     window->Action(TCommand::actEditSaveAsSnip)->trigger();
     EXPECT_EQ(ReadBytes(Snippets + QStringLiteral("pair.snp")), QByteArray("<b>one</b>\r\n<i>two</i>\r\n"));
 
-    auto* target =
-        qobject_cast<TframeHTMLEditor*>(Documents(window.get()).OpenFile(File(QStringLiteral("b.html"), "<p>x</p>\r\n")));
+    auto* target = qobject_cast<TframeHTMLEditor*>(
+        Documents(window.get()).OpenFile(File(QStringLiteral("b.html"), "<p>x</p>\r\n")));
     ASSERT_NE(target, nullptr);
     DoubleClick(window.get(), Panel->lvSnips(), QStringLiteral("pair.snp"));
     EXPECT_EQ(target->SynEdit1()->text(), QStringLiteral("<b>one</b>\r\n<i>two</i>\r\n<p>x</p>\r\n"));
