@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "editors/EditorsFeature.h"
+#include "library/LibraryFeature.h"
 #include "project/ProjectFeature.h"
 #include "workbench/AppIcons.h"
 #include "workbench/MainWindow.h"
@@ -27,6 +28,7 @@ int RunGui(char* programName, const QStringList& files)
     TfrmMain window(std::move(options));
     InstallProjectFeature(window.Host());
     InstallEditorsFeature(window.Host());
+    InstallLibraryFeature(window.Host());
     window.show();
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "editors/HTMLEditor.h"
 #include "editors/PendingEditor.h"
 #include "project/FileCategory.h"
+#include "project/ProjectFile.h"
 #include "workbench/DocumentArea.h"
 #include "workbench/WorkbenchHost.h"
 
@@ -71,6 +72,8 @@ TDocumentCommands::TDocumentCommands(TWorkbenchHost& host) : QObject(&host), m_h
         m_host.SetCommand(name, [this, handler] { (this->*handler)(); });
     };
     command(TCommand::actFileNew, &TDocumentCommands::actFileNewExecute);
+    command(TCommand::actProjNewSource, &TDocumentCommands::actProjNewSourceExecute);
+    command(TCommand::actProjNewScriptFile, &TDocumentCommands::actProjNewScriptFileExecute);
     command(TCommand::actFIleOpen, &TDocumentCommands::actFIleOpenExecute);
     command(TCommand::actFileSave, &TDocumentCommands::actFileSaveExecute);
     command(TCommand::actFileSaveAs, &TDocumentCommands::actFileSaveAsExecute);
@@ -268,4 +271,65 @@ void TDocumentCommands::RouteEdit(bool forImages, void (TDocumentEditor::*operat
     TDocumentEditor* editor = ActiveEditor();
     if (!editor || (editor->Kind() == tkImage && !forImages)) return;
     (editor->*operation)();
+}
+
+namespace {
+
+const QString NewSourceCaption = QStringLiteral("New Source File");
+const QString NewSourceFilter = QStringLiteral("Html Files (*.html *.htm *.php)");
+const QString NewSourceSuffix = QStringLiteral(".html");
+const QString NewScriptCaption = QStringLiteral("New Script File");
+const QString NewScriptFilter = QStringLiteral("Script Files (*.js *.jScript *.pl *.pm *.cgi *.vb *.vbs *.vbscript)");
+const QString NewScriptSuffix = QStringLiteral(".js");
+const QString BlankScript = QStringLiteral("Blank.js");
+const QString CreatedLine = QStringLiteral(" - Created for project.");
+const QString ScriptCreatedLine = QStringLiteral(" - Script created for project.");
+const QString OpenInATab =
+    QStringLiteral("Is open in a tab; close it there first to create a new file under its name.");
+
+}  // namespace
+
+QString TDocumentCommands::AskNewFileName(const QString& caption, const QString& filter, const QString& suffix)
+{
+    const QString project = m_host.ProjectFile();
+    const QString chosen =
+        m_host.Prompter().SaveFileName(caption, project.isEmpty() ? QString() : ProjectFolder(project), filter, suffix);
+    if (chosen.isEmpty()) return QString();
+    // The new file's text would replace the file under the tab that holds it, and the two tabs
+    // would then overwrite each other's saves.
+    if (m_host.Documents().FindFile(chosen) >= 0) {
+        m_host.Prompter().ShowMessage(chosen + LineBreak + OpenInATab);
+        return QString();
+    }
+    return chosen;
+}
+
+void TDocumentCommands::CreateProjectFile(TTabKind kind, const QString& path, const QString& blank, bool blankRequired,
+                                          const QString& createdLine)
+{
+    // The tab stays behind the active one; the first tab comes to the front by itself.
+    TDocumentEditor* editor = DocumentEditorOf(AddEditorTab(kind, QFileInfo(path).fileName()));
+    const QString blankPath = m_host.Profile().TemplatesFolder + blank;
+    // A blank that cannot be read stops the command here with the error report: the tab is left
+    // empty and nothing is written.
+    if (blankRequired || QFileInfo::exists(blankPath)) editor->LoadFile(blankPath);
+    editor->SetFileName(path);
+    editor->SaveFile(path);
+    // Without a project there is nothing to add the file to.
+    if (m_host.ProjectFile().isEmpty()) return;
+    m_host.RequestAddToProject({path});
+    m_host.AddToLog(QDir::toNativeSeparators(path) + createdLine);
+    m_host.SetProjectModified(true);
+}
+
+void TDocumentCommands::actProjNewSourceExecute()
+{
+    const QString path = AskNewFileName(NewSourceCaption, NewSourceFilter, NewSourceSuffix);
+    if (!path.isEmpty()) CreateProjectFile(tkHtml, path, BlankTemplate, true, CreatedLine);
+}
+
+void TDocumentCommands::actProjNewScriptFileExecute()
+{
+    const QString path = AskNewFileName(NewScriptCaption, NewScriptFilter, NewScriptSuffix);
+    if (!path.isEmpty()) CreateProjectFile(tkScript, path, BlankScript, false, ScriptCreatedLine);
 }

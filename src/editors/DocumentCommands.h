@@ -46,6 +46,11 @@ public:
     void actFileSaveAllExecute();
     void actFileCloseExecute();
     void actFileCloseAllExecute();
+    // A new page or script for the project: a file chosen with the save dialog gets the blank
+    // template's text in a new tab at the end (in front only when it is the only tab), is saved,
+    // and is added to the open project.
+    void actProjNewSourceExecute();
+    void actProjNewScriptFileExecute();
 
 private:
     // OpenFileInTab without its switch to the editor view.
@@ -61,6 +66,14 @@ private:
     bool AskSaveModified(TDocumentEditor* editor);
     // Runs an edit command on the active tab's editor when its kind offers it.
     void RouteEdit(bool forImages, void (TDocumentEditor::*operation)());
+    // The save dialog of the new-file commands; empty when it was cancelled or the chosen file is
+    // open in a tab (after a message).
+    QString AskNewFileName(const QString& caption, const QString& filter, const QString& suffix);
+    // Opens a tab of kind for path, gives it the text of the templates folder's blank (when it is
+    // there, or always when required: a missing one throws and leaves the tab empty), saves it as
+    // path and adds it to the open project with createdLine logged.
+    void CreateProjectFile(TTabKind kind, const QString& path, const QString& blank, bool blankRequired,
+                           const QString& createdLine);
 
     TWorkbenchHost& m_host;
     QHash<int, TEditorMaker> m_makers;

@@ -40,6 +40,13 @@ QByteArray LibraryFileBytes(const QByteArray& text)
     return WithCrLfLines(text);
 }
 
+QString LibrarySnippetText(const QByteArray& fileBytes)
+{
+    const TTextEncoding encoding = DetectTextEncoding(fileBytes);
+    const QByteArray lines = WithCrLfLines(EditedBytes(fileBytes, encoding));
+    return encoding == TTextEncoding::SingleByte ? QString::fromLatin1(lines) : QString::fromUtf8(lines);
+}
+
 QString LibraryFilePath(const QString& folder, const QString& name, const QString& extension)
 {
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return QString();

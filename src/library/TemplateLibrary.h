@@ -30,6 +30,11 @@ QList<TLibraryItem> LibrarySnippets(const QString& snippetsFolder);
 // empty). Lines end at CR LF, LF or a lone CR.
 QByteArray LibraryFileBytes(const QByteArray& text);
 
+// The text a snippet file inserts: its lines, each followed by CR LF, the last one too. Bytes that
+// are valid UTF-8 (with or without a byte order mark, which is dropped) are read as UTF-8, any
+// other bytes as one character per byte (Latin-1), the way the editors read a file.
+QString LibrarySnippetText(const QByteArray& fileBytes);
+
 // Where a template or snippet named by the user is written: the folder, the name without its
 // extension, then extension (".snp", ".html" or ".script"). Empty when the name is empty or would
 // leave the folder (it holds a folder separator, or is "." or "..").

@@ -61,6 +61,22 @@ TEST(TemplateLibrary, StoresEveryLineWithCrLf)
     for (const auto& c : cases) EXPECT_EQ(LibraryFileBytes(c.text), c.stored) << c.text.toStdString();
 }
 
+TEST(TemplateLibrary, SnippetTextEndsEveryLineAndKeepsItsCharacters)
+{
+    const struct {
+        QByteArray file;
+        QString text;
+    } cases[] = {
+        {"<b>\r\n</b>", QStringLiteral("<b>\r\n</b>\r\n")},
+        {"a\nb\n", QStringLiteral("a\r\nb\r\n")},
+        {"caf\xc3\xa9", QStringLiteral("caf\u00e9\r\n")},          // UTF-8
+        {"\xef\xbb\xbfx", QStringLiteral("x\r\n")},                // its byte order mark is not text
+        {"caf\xe9 \x80", QStringLiteral("caf\u00e9 \u0080\r\n")},  // not UTF-8: a character per byte
+        {"", QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LibrarySnippetText(c.file), c.text) << c.file.toHex().toStdString();
+}
+
 TEST(TemplateLibrary, NamedFilesStayInTheirFolderWithTheirExtension)
 {
     const QString folder = QStringLiteral("/data/Snipets/");
