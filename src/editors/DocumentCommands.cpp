@@ -4,7 +4,9 @@
 #include "core/Platform.h"
 #include "editors/DocumentEncoding.h"
 #include "editors/HTMLEditor.h"
-#include "editors/PendingEditor.h"
+#include "editors/ImageViewer.h"
+#include "editors/NonTextTab.h"
+#include "editors/ScriptEditor.h"
 #include "project/FileCategory.h"
 #include "project/ProjectFile.h"
 #include "workbench/DocumentArea.h"
@@ -61,8 +63,8 @@ TDocumentCommands::TDocumentCommands(TWorkbenchHost& host) : QObject(&host), m_h
 {
     setObjectName(QStringLiteral("DocumentCommands"));
     m_makers.insert(tkHtml, [](TWorkbenchHost& h) -> QWidget* { return new TframeHTMLEditor(h); });
-    m_makers.insert(tkImage, [](TWorkbenchHost&) -> QWidget* { return new TPendingEditor(tkImage); });
-    m_makers.insert(tkScript, [](TWorkbenchHost&) -> QWidget* { return new TPendingEditor(tkScript); });
+    m_makers.insert(tkImage, [](TWorkbenchHost& h) -> QWidget* { return new TframeImageViewer(h); });
+    m_makers.insert(tkScript, [](TWorkbenchHost& h) -> QWidget* { return new TframeScriptEditor(h); });
 
     m_host.Documents().RegisterDefaultKind([this](const QString& path) { return OpenFileInTab(path); });
 
@@ -126,12 +128,12 @@ QWidget* TDocumentCommands::AddEditorTab(TTabKind kind, const QString& caption)
     return page;
 }
 
-QWidget* TDocumentCommands::AddPendingTab(const QString& caption)
+QWidget* TDocumentCommands::AddNonTextTab(const QString& caption)
 {
     // The page and script editors would save such a file with CR LF lines (Save All saves every
     // page and script), which destroys UTF-16 text and binary files: they get a tab that only
     // names them.
-    auto* page = new TPendingEditor(tkHtml, NotTextReason);
+    auto* page = new TNonTextTab(NotTextReason);
     m_host.Documents().AddTab(page, caption);
     return page;
 }
@@ -168,7 +170,7 @@ QWidget* TDocumentCommands::OpenInTab(const QString& path)
 
     const TTabKind kind = KindOfFile(fullPath);
     QWidget* page = kind != tkImage && !LooksLikeTextFile(fullPath)
-                        ? AddPendingTab(QFileInfo(fullPath).fileName())
+                        ? AddNonTextTab(QFileInfo(fullPath).fileName())
                         : AddEditorTab(kind, QFileInfo(fullPath).fileName());
     // A file that cannot be read is reported here and leaves no tab behind (an empty editor under
     // its name could be saved over it). The callers go on: a project whose desktop lists such a

@@ -29,7 +29,7 @@ public:
     // other file (one without an extension too) in the HTML editor.
     static TTabKind KindOfFile(const QString& path);
 
-    // Replaces the editor made for a kind (the script editor and the image viewer plug in here).
+    // Replaces the editor made for a kind (the page editor, the script editor, the image viewer).
     void SetEditorMaker(TTabKind kind, TEditorMaker maker);
 
     // Opens path in a new tab at the end and brings it to the front, or activates the tab that
@@ -59,7 +59,7 @@ private:
     // Adds a tab of the kind at the end with an editor in it; returns the editor's page.
     QWidget* AddEditorTab(TTabKind kind, const QString& caption);
     // Adds a tab at the end for a file that is not text; returns its page.
-    QWidget* AddPendingTab(const QString& caption);
+    QWidget* AddNonTextTab(const QString& caption);
     // Asks whether to save a modified page or script; Yes saves it under its own name. False when
     // the document must stay open: Yes was answered but the save dialog of an untitled document
     // was cancelled, so freeing its tab would lose the text.

@@ -7,7 +7,7 @@
 #include "editors/HTMLEditor.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/ImageViewer.h"
-#include "editors/PendingEditor.h"
+#include "editors/NonTextTab.h"
 #include "editors/ScriptEditor.h"
 #include "editors/SourceEditor.h"
 #include "project/ProjectCommands.h"
@@ -348,7 +348,7 @@ TEST_F(DocumentCommandsTest, FilesThatAreNotTextOpenInATabThatLeavesThemAlone)
     for (const QString& file : files) Documents(window.get()).OpenFile(file);
     ASSERT_EQ(Tabs(window.get())->count(), 2);
     for (int i = 0; i < 2; ++i) {
-        auto* tab = qobject_cast<TPendingEditor*>(Documents(window.get()).Page(i));
+        auto* tab = qobject_cast<TNonTextTab*>(Documents(window.get()).Page(i));
         ASSERT_NE(tab, nullptr) << i;
         EXPECT_EQ(tab->FileName(), files[i]);
         EXPECT_TRUE(tab->Text().contains(QStringLiteral("not text"))) << tab->Text().toStdString();

@@ -6,7 +6,7 @@
 #include "core/InOutError.h"
 #include "editors/EditorsFeature.h"
 #include "editors/FindReplace.h"
-#include "editors/PendingEditor.h"
+#include "editors/NonTextTab.h"
 #include "editors/SourceEditor.h"
 #include "editors/VbScriptLexer.h"
 #include "support/MainWindowFixture.h"
@@ -385,9 +385,9 @@ TEST_F(ScriptEditorTest, ScriptFilesOpenHereAndSaveAllSavesThemButNotOnesThatAre
     // A script in UTF-16 would lose its text to the CR LF lines of a save.
     const QByteArray utf16("\xFF\xFEv\0a\0r\0\n\0", 10);
     WriteBytes(m_site.File(QStringLiteral("wide.js")), utf16);
-    auto* pending = qobject_cast<TPendingEditor*>(Documents().OpenFile(m_site.File(QStringLiteral("wide.js"))));
-    ASSERT_NE(pending, nullptr);
-    EXPECT_TRUE(pending->Text().contains(QStringLiteral("not text"))) << pending->Text().toStdString();
+    auto* nonText = qobject_cast<TNonTextTab*>(Documents().OpenFile(m_site.File(QStringLiteral("wide.js"))));
+    ASSERT_NE(nonText, nullptr);
+    EXPECT_TRUE(nonText->Text().contains(QStringLiteral("not text"))) << nonText->Text().toStdString();
 
     Trigger(TCommand::actFileSaveAll);
     for (const TCase& c : cases) EXPECT_EQ(ReadBytes(m_site.File(QLatin1String(c.name))), "1<% x %>\r\n") << c.name;
