@@ -203,6 +203,8 @@ TEST_F(LibraryPanelTest, DoubleClicksActOnlyOnTheTabKindsTheyFit)
     WriteBytes(Snippets + QStringLiteral("menu.snp"), snippet);
     const QByteArray ownPage = "<p>own</p>\r\n";
     const QByteArray ownScript = "// own\r\n";
+    // UTF-16 text opens in a tab that leaves the file alone, whatever is double-clicked.
+    const QByteArray utf16Page("\xFF\xFE<\0p\0>\0", 8);
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(m_files.File(QStringLiteral("i.png"))));
@@ -227,6 +229,8 @@ TEST_F(LibraryPanelTest, DoubleClicksActOnlyOnTheTabKindsTheyFit)
         {"s.js", true, "menu.snp", ownScript, snippet + ownScript},
         {"i.png", false, "page.html", ownPicture, ownPicture},
         {"i.png", true, "menu.snp", ownPicture, ownPicture},
+        {"u.html", false, "page.html", utf16Page, utf16Page},
+        {"u.html", true, "menu.snp", utf16Page, utf16Page},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + c.item);
