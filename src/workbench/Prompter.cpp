@@ -117,23 +117,32 @@ void TDialogPrompter::ShowWarning(const QString& title, const QString& text)
     ::ShowWarning(Parent(), title, text);
 }
 
+namespace {
+
+// A message box that shows its text as written: a message may hold markup (the image viewer's tag,
+// a path with "<"), which the box would otherwise render.
+void ShowPlainBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, MessageDialogText(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace
+
 void TDialogPrompter::ShowMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), MessageDialogText(text), QMessageBox::Ok,
-                    Parent());
-    box.exec();
+    ShowPlainBox(Parent(), QMessageBox::NoIcon, QApplication::applicationName(), text);
 }
 
 void TDialogPrompter::ShowInformation(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, title, MessageDialogText(text), QMessageBox::Ok, Parent());
-    box.exec();
+    ShowPlainBox(Parent(), QMessageBox::Information, title, text);
 }
 
 void TDialogPrompter::ShowError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), MessageDialogText(text), QMessageBox::Ok, Parent());
-    box.exec();
+    ShowPlainBox(Parent(), QMessageBox::Critical, QStringLiteral("Error"), text);
 }
 
 bool TDialogPrompter::InputQuery(const QString& caption, const QString& prompt, QString& value)

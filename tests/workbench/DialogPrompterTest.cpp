@@ -185,3 +185,27 @@ TEST_F(DialogPrompterTest, InformationBoxHasItsTitleAndText)
     EXPECT_EQ(text, QStringLiteral("2  replacements made."));
     EXPECT_EQ(icon, QMessageBox::Information);
 }
+
+TEST_F(DialogPrompterTest, MessageBoxesShowMarkupAsWritten)
+{
+    const QString tag = QStringLiteral("<img src=\"images/logo.png\" width=\"1\" height=\"1\" alt=\"logo.png\">");
+    const std::function<void()> shows[] = {
+        [&] { m_prompter.ShowMessage(tag); },
+        [&] { m_prompter.ShowInformation(QStringLiteral("Find"), tag); },
+        [&] { m_prompter.ShowError(tag); },
+    };
+    for (const auto& show : shows) {
+        Qt::TextFormat format = Qt::AutoText;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            format = box->textFormat();
+            text = box->text();
+            box->accept();
+        });
+        show();
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(text, tag);
+    }
+}
