@@ -234,6 +234,8 @@ void TframeScriptEditor::SetFileName(const QString& fileName)
 {
     m_fileName = fileName;
     UpdateCaption();
+    // A script template applied to app.js stays coloured as JavaScript.
+    ChooseHighlighter(UpperExtension(m_fileName));
 }
 
 QTabWidget* TframeScriptEditor::OwnerTab() const

@@ -56,6 +56,7 @@ public:
     void SaveAsSnippet() override;
     // The whole text as a template with the extension ".script".
     void SaveAsTemplate() override;
+    // Takes fileName and the colouring of its extension.
     void SetFileName(const QString& fileName) override;
 
     // The tab's caption: the file-name part of FileName, or "Untitled", then "*" when modified.

@@ -112,6 +112,8 @@ void TSourceEditor::setLexer(QsciLexer* lexer)
         lexer->setFont(SourceFontInPoints(this));
     }
     QsciScintilla::setLexer(lexer);
+    // Without a lexer QScintilla falls back to the application's font.
+    if (!lexer) setFont(SourceFontInPoints(this));
     ApplyEditorStyles();
 }
 

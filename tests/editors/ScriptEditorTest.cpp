@@ -55,6 +55,14 @@ void Press(QDialog* dialog, const char* button)
 
 }  // namespace
 
+// The font family Scintilla draws a style with.
+QByteArray FontOfStyle(TSourceEditor* editor, int style)
+{
+    QByteArray name(256, '\0');
+    editor->SendScintilla(QsciScintilla::SCI_STYLEGETFONT, static_cast<unsigned long>(style), name.data());
+    return QByteArray(name.constData());
+}
+
 class ScriptEditorTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -146,12 +154,25 @@ TEST_F(ScriptEditorTest, ColouringFollowsTheExtensionsSubstringTests)
             EXPECT_EQ(lexer, nullptr);
             break;
         }
+        // Every colouring, none too, shows the text in the source font.
+        EXPECT_EQ(FontOfStyle(editor, StyleAt(editor, 3)), SourceFont().family().toLatin1());
         // The colouring really styles the text: the keyword apart from the plain word.
         if (c.colouring == TScriptColouring::None) EXPECT_EQ(StyleAt(editor, 0), StyleAt(editor, 3));
         else EXPECT_NE(StyleAt(editor, 0), StyleAt(editor, 3));
     }
     // The text and its modified flag are not touched by a change of colouring.
     EXPECT_EQ(editor->text(), QStringLiteral("if x then\r\n"));
+}
+
+TEST_F(ScriptEditorTest, ANameGivenBackAfterATemplateBringsItsColouringBack)
+{
+    TframeScriptEditor* frame = Open(QStringLiteral("app.js"), "var x;\r\n");
+    WriteBytes(m_site.File(QStringLiteral("Module.script")), "if x then\r\n");
+    frame->LoadFile(m_site.File(QStringLiteral("Module.script")));
+    EXPECT_EQ(frame->Colouring(), TScriptColouring::None);
+    frame->SetFileName(m_site.File(QStringLiteral("app.js")));
+    EXPECT_EQ(frame->Colouring(), TScriptColouring::JavaScript);
+    EXPECT_EQ(Caption(frame), QStringLiteral("app.js"));
 }
 
 TEST_F(ScriptEditorTest, VisualBasicColouringKnowsKeywordsInAnyCaseCommentsAndStrings)
