@@ -177,7 +177,8 @@ QString TDialogPrompter::SaveFileName(const QString& caption, const QString& fil
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, overwrite == TOverwrite::CallerAsks);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (!fileName.isEmpty()) dialog.selectFile(fileName);
+    // A folder is where the dialog starts; selecting it would offer the folder's name as the file's.
+    if (!fileName.isEmpty() && !QFileInfo(fileName).isDir()) dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

@@ -168,6 +168,23 @@ TEST_F(DialogPrompterTest, SaveDialogAsksAboutAnExistingFileUnlessTheCallerDoes)
     EXPECT_TRUE(run.StayedOpen);
 }
 
+TEST_F(DialogPrompterTest, SaveDialogGivenAFolderOpensThereWithNoNameFilledIn)
+{
+    for (const QString& folder : {m_dir.Path(), m_dir.Path() + QStringLiteral("sub/")}) {
+        QString shownFolder, shownName = QStringLiteral("(none)");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownFolder = QDir::cleanPath(dialog->directory().absolutePath());
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shownName = name->text();
+            dialog->reject();
+        });
+        m_prompter.SaveFileName(QStringLiteral("Save"), folder, QString(), QString());
+        EXPECT_EQ(shownFolder, QDir::cleanPath(folder));
+        EXPECT_EQ(shownName, QString());
+    }
+}
+
 TEST_F(DialogPrompterTest, InformationBoxHasItsTitleAndText)
 {
     QString title, text;
