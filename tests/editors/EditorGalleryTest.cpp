@@ -10,6 +10,7 @@
 #include "editors/SourceEditor.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
+#include "support/GalleryDemo.h"
 #include "support/GallerySnap.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
@@ -44,29 +45,15 @@ void Snap(QWidget* widget, const QString& name, QSize minimum)
 
 TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
 {
-    TTestDir data;
-    TScopedEnv xdg("XDG_DATA_HOME", data.Path());
-    TTestDir sites;
-    const QString site = sites.File(QStringLiteral("demo-site"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), site}),
-              0);
-    // The demo's global ZorvoTags, as a user who imported them has them.
-    WriteBytes(data.Path() + QStringLiteral("Vellumo/Vellumo.cfg"),
-               ReadBytes(site + QStringLiteral("/global-tags.cfg")));
-
-    auto prompter = std::make_shared<TScriptedPrompter>();
-    TMainWindowOptions options;
-    options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
-    options.Prompter = prompter;
-    options.Launcher = std::make_shared<TRecordingLauncher>();
-    TfrmMain window(std::move(options));
-    TProjectCommands* commands = InstallProjectFeature(window.Host());
-    InstallEditorsFeature(window.Host());
-    window.show();
-    window.showNormal();
-    window.resize(1280, 1000);
-    commands->OpenProject(site + QStringLiteral("/demo.Vellumo"));
-    window.Host().Documents().CloseAll();
+    TGalleryDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Start([](const QString& dataFolder, const QString& site) {
+        // The demo's global ZorvoTags, as a user who imported them has them.
+        WriteBytes(dataFolder + QStringLiteral("Vellumo/Vellumo.cfg"),
+                   ReadBytes(site + QStringLiteral("/global-tags.cfg")));
+    }));
+    TfrmMain& window = demo.Window();
+    const QString site = demo.Site();
+    const std::shared_ptr<TScriptedPrompter>& prompter = demo.Prompter;
     auto* frame =
         qobject_cast<TframeHTMLEditor*>(window.Host().Documents().OpenFile(site + QStringLiteral("/order.php")));
     ASSERT_NE(frame, nullptr);

@@ -8,6 +8,7 @@
 #include "library/LibraryPanel.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
+#include "support/GalleryDemo.h"
 #include "support/GallerySnap.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
@@ -25,27 +26,12 @@
 
 TEST(LibraryGallery, TemplatesAndSnipsTabs)
 {
-    TTestDir data;
-    TScopedEnv xdg("XDG_DATA_HOME", data.Path());
-    TTestDir sites;
-    const QString site = sites.File(QStringLiteral("demo-site"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), site}),
-              0);
-
-    auto prompter = std::make_shared<TScriptedPrompter>();
-    TMainWindowOptions options;
-    options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
-    options.Prompter = prompter;
-    options.Launcher = std::make_shared<TRecordingLauncher>();
-    TfrmMain window(std::move(options));
-    TProjectCommands* commands = InstallProjectFeature(window.Host());
-    InstallEditorsFeature(window.Host());
-    TLibraryPanel* panel = InstallLibraryFeature(window.Host());
-    window.show();
-    window.showNormal();
-    window.resize(1280, 1000);
-    commands->OpenProject(site + QStringLiteral("/demo.Vellumo"));
-    window.Host().Documents().CloseAll();
+    TLibraryPanel* panel = nullptr;
+    TGalleryDemo demo;
+    ASSERT_NO_FATAL_FAILURE(demo.Start({}, [&panel](TWorkbenchHost& host) { panel = InstallLibraryFeature(host); }));
+    TfrmMain& window = demo.Window();
+    const QString site = demo.Site();
+    const std::shared_ptr<TScriptedPrompter>& prompter = demo.Prompter;
     ASSERT_NE(window.Host().Documents().OpenFile(site + QStringLiteral("/index.html")), nullptr);
     window.tmrUpdateTimer();
 
