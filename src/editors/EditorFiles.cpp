@@ -1,5 +1,7 @@
 #include "editors/EditorFiles.h"
 
+#include "core/FileIO.h"
+#include "core/InOutError.h"
 #include "editors/SourceEditor.h"
 #include "library/TemplateLibrary.h"
 #include "project/ProjectFile.h"
@@ -80,6 +82,14 @@ QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QStrin
         }
     }
     return chosen;
+}
+
+void WriteDocument(TSourceEditor& editor, const QString& fileName)
+{
+    TAtomicFile file(fileName);
+    if (!file.Open() || !file.Write(editor.SaveBytes()) || !file.Commit())
+        throw EInOutError(fileName + QStringLiteral(": ") + file.ErrorString());
+    editor.MarkSaved();
 }
 
 QByteArray SelectedBytes(TSourceEditor& editor)

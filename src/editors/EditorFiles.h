@@ -22,6 +22,10 @@ void UpdateOwnerTabCaption(QWidget* frame, const QString& fileName, bool modifie
 // in another tab (after a message): the two tabs would overwrite each other.
 QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QString& filter, const QString& suffix);
 
+// Writes the editor's text to fileName atomically and marks it saved. Throws EInOutError with the
+// system's message when it fails; the editor then stays as it was.
+void WriteDocument(TSourceEditor& editor, const QString& fileName);
+
 // The selected bytes as the document holds them, in its own encoding.
 QByteArray SelectedBytes(TSourceEditor& editor);
 

@@ -209,11 +209,8 @@ void TframeHTMLEditor::SaveFile(const QString& fileName)
 
 void TframeHTMLEditor::WriteFile(const QString& fileName)
 {
-    TAtomicFile file(fileName);
-    if (!file.Open() || !file.Write(m_editor->SaveBytes()) || !file.Commit())
-        throw EInOutError(fileName + QStringLiteral(": ") + file.ErrorString());
+    WriteDocument(*m_editor, fileName);
     m_fileName = fileName;
-    m_editor->MarkSaved();
     UpdateCaption();
     m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
     ShowEditorPage();

@@ -1,7 +1,6 @@
 #include "editors/ScriptEditor.h"
 
 #include "core/FileIO.h"
-#include "core/InOutError.h"
 #include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
 #include "editors/SourceEditor.h"
@@ -178,11 +177,8 @@ void TframeScriptEditor::SaveFile(const QString& fileName)
 
 void TframeScriptEditor::WriteFile(const QString& fileName)
 {
-    TAtomicFile file(fileName);
-    if (!file.Open() || !file.Write(m_editor->SaveBytes()) || !file.Commit())
-        throw EInOutError(fileName + QStringLiteral(": ") + file.ErrorString());
+    WriteDocument(*m_editor, fileName);
     m_fileName = fileName;
-    m_editor->MarkSaved();
     UpdateCaption();
     ChooseHighlighter(UpperExtension(m_fileName));
 }

@@ -33,9 +33,9 @@ public:
     void Start(const TBeforeWindow& beforeWindow = {}, const TInstall& install = {})
     {
         m_site = m_sites.File(QStringLiteral("demo-site"));
-        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
-                                    {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), m_site}),
-                  0);
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(VELLUMO_DEMO_SITE), m_site}),
+            0);
         if (beforeWindow) beforeWindow(m_data.Path(), m_site);
         TMainWindowOptions options;
         options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());
