@@ -23,6 +23,9 @@ const QString SnippetCaption = QStringLiteral("Tessarin");
 const QString SnippetPrompt = QStringLiteral("Enter Snipet Name no ext");
 const QString TemplateCaption = QStringLiteral("Tavrel");
 const QString TemplatePrompt = QStringLiteral("Enter Template Name no ext");
+const QString CannotKeep = QStringLiteral(
+    "Is kept one byte per character (ISO-8859-1), which cannot hold every character of this text; nothing was "
+    "inserted.");
 const QString NotAName = QStringLiteral("Cannot be used as a name: it leaves the folder.");
 
 // Asks for the name of a template or snippet and writes bytes under it in folder; nothing when the
@@ -82,6 +85,22 @@ QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QStrin
         }
     }
     return chosen;
+}
+
+QString WithCharacterReferences(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (c <= 0xFF) result += QChar(char16_t(c));
+        else result += QStringLiteral("&#%1;").arg(quint32(c));
+    }
+    return result;
+}
+
+QString CannotKeepMessage(const QString& fileName)
+{
+    return (fileName.isEmpty() ? Untitled : fileName) + LfCr + CannotKeep;
 }
 
 void WriteDocument(TSourceEditor& editor, const QString& fileName)

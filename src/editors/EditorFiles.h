@@ -26,6 +26,12 @@ QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QStrin
 // system's message when it fails; the editor then stays as it was.
 void WriteDocument(TSourceEditor& editor, const QString& fileName);
 
+// Text with every character above U+00FF written as an HTML character reference ("&#8364;"), for a
+// page kept one byte per character.
+QString WithCharacterReferences(const QString& text);
+// The message for text that a script kept one byte per character cannot hold.
+QString CannotKeepMessage(const QString& fileName);
+
 // The selected bytes as the document holds them, in its own encoding.
 QByteArray SelectedBytes(TSourceEditor& editor);
 

@@ -244,8 +244,8 @@ void TframeHTMLEditor::ShowReplace()
 void TframeHTMLEditor::InsertText(const QString& text)
 {
     // Replacing the selection (or nothing, at the caret) leaves the caret after the new text and
-    // nothing selected.
-    m_editor->replaceSelectedText(text);
+    // nothing selected. A page kept one byte per character names the characters it cannot hold.
+    m_editor->replaceSelectedText(m_editor->CanKeep(text) ? text : WithCharacterReferences(text));
 }
 
 void TframeHTMLEditor::SaveAsSnippet()

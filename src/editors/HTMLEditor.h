@@ -62,6 +62,8 @@ public:
     void PasteFromClipboard() override;
     void ShowFind() override;
     void ShowReplace() override;
+    // Characters a page kept one byte per character cannot hold are written as character
+    // references ("&#8364;").
     void InsertText(const QString& text) override;
     void SaveAsSnippet() override;
     void SaveAsTemplate() override;

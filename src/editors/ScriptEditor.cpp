@@ -210,6 +210,11 @@ void TframeScriptEditor::ShowReplace()
 
 void TframeScriptEditor::InsertText(const QString& text)
 {
+    // A script has no way to name a character its encoding lacks: it stays as it is.
+    if (!m_editor->CanKeep(text)) {
+        m_host.Prompter().ShowMessage(CannotKeepMessage(m_fileName));
+        return;
+    }
     // Replacing the selection (or nothing, at the caret) leaves the caret after the new text and
     // nothing selected.
     m_editor->replaceSelectedText(text);

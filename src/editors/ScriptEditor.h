@@ -52,6 +52,8 @@ public:
     void PasteFromClipboard() override;
     void ShowFind() override;
     void ShowReplace() override;
+    // Text with characters a script kept one byte per character cannot hold is not inserted: a
+    // message says so.
     void InsertText(const QString& text) override;
     void SaveAsSnippet() override;
     // The whole text as a template with the extension ".script".

@@ -190,6 +190,14 @@ void TSourceEditor::MarkSaved()
     setModified(false);
 }
 
+bool TSourceEditor::CanKeep(const QString& text) const
+{
+    if (m_encoding != TTextEncoding::SingleByte) return true;
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) return false;
+    return true;
+}
+
 QString TSourceEditor::EncodingName() const
 {
     switch (m_encoding) {

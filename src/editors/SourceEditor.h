@@ -57,6 +57,9 @@ public:
     TTextEncoding Encoding() const { return m_encoding; }
     // "UTF-8", "UTF-8 with BOM" or "ISO-8859-1", for the status line.
     QString EncodingName() const;
+    // Whether the document's encoding holds every character of text: always in UTF-8; in a file
+    // kept one byte per character only characters up to U+00FF.
+    bool CanKeep(const QString& text) const;
 
     bool HasBookmark(int line) const;
     void ToggleBookmark(int line);

@@ -304,24 +304,37 @@ TEST_F(LibraryPanelTest, ASnippetOfTwoLinesIsStoredAndInsertedWithItsLastLineBre
 TEST_F(LibraryPanelTest, ASnippetKeepsItsCharactersInPagesOfEitherEncoding)
 {
     auto window = MakeLibraryWindow();
+    const QString cannotKeep = QStringLiteral(
+        "Message: %1\n\rIs kept one byte per character (ISO-8859-1), which cannot hold every character of this text; "
+        "nothing was inserted.");
     const struct {
         const char* name;
+        const char* extension;
         QByteArray page, snippet, saved;
+        bool refused;
     } cases[] = {
-        {"utf8", "<p>caf\xc3\xa9</p>\r\n", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9\r\n<p>caf\xc3\xa9</p>\r\n"},
-        {"latin1", "<p>caf\xe9</p>\r\n", "\xe9t\xe9", "\xe9t\xe9\r\n<p>caf\xe9</p>\r\n"},
+        {"utf8", ".html", "<p>caf\xc3\xa9</p>\r\n", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9\r\n<p>caf\xc3\xa9</p>\r\n",
+         false},
+        {"latin1", ".html", "<p>caf\xe9</p>\r\n", "\xe9t\xe9", "\xe9t\xe9\r\n<p>caf\xe9</p>\r\n", false},
         // A snippet in one byte per character goes into a UTF-8 page as the same characters.
-        {"mixed", "<p>caf\xc3\xa9</p>\r\n", "\xe9t\xe9", "\xc3\xa9t\xc3\xa9\r\n<p>caf\xc3\xa9</p>\r\n"},
+        {"mixed", ".html", "<p>caf\xc3\xa9</p>\r\n", "\xe9t\xe9", "\xc3\xa9t\xc3\xa9\r\n<p>caf\xc3\xa9</p>\r\n", false},
+        // Characters a one-byte page cannot hold become character references, which the browser
+        // shows as the same characters; a one-byte script is left alone with a message.
+        {"euro", ".html", "<p>caf\xe9</p>\r\n", "\xe2\x82\xac \xf0\x9f\x8d\x9e \xc3\xa9",
+         "&#8364; &#127838; \xe9\r\n<p>caf\xe9</p>\r\n", false},
+        {"euro", ".js", "// caf\xe9\r\n", "\xe2\x82\xac 5", "// caf\xe9\r\n", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + c.extension);
         Documents(window.get()).CloseAll();
-        const QString page = File(QLatin1String(c.name) + QStringLiteral(".html"), c.page);
+        m_prompter->Calls.clear();
+        const QString page = File(QLatin1String(c.name) + QLatin1String(c.extension), c.page);
         const QString snippetName = QLatin1String(c.name) + QStringLiteral(".snp");
         WriteBytes(Snippets + snippetName, c.snippet);
         Panel->RefreshLibrary();
         ASSERT_NE(Documents(window.get()).OpenFile(page), nullptr);
         DoubleClick(window.get(), Panel->lvSnips(), snippetName);
+        EXPECT_EQ(m_prompter->Calls, c.refused ? QStringList{cannotKeep.arg(page)} : QStringList());
         Documents(window.get()).Editor(0)->SaveFile(page);
         EXPECT_EQ(ReadBytes(page), c.saved);
     }
