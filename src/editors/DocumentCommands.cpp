@@ -51,10 +51,10 @@ bool LooksLikeTextFile(const QString& path)
     return LooksLikeText(file.read(64 * 1024));
 }
 
-// Pages and scripts are saved and asked about; pictures are only viewed.
+// Pages and scripts are saved and asked about; pictures and files that are not text are only shown.
 bool IsEditable(const TDocumentEditor* editor)
 {
-    return editor && editor->Kind() != tkImage;
+    return editor && editor->Saves();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ public:
     TTabKind Kind() const override { return tkImage; }
     QString FileName() const override { return m_fileName; }
     bool Modified() const override { return false; }
+    bool Saves() const override { return false; }
     // Nothing is ever written: a picture is only shown.
     void SaveFile(const QString& fileName) override { (void)fileName; }
     // Shows the picture at fileName, names the tab after it and shows its size ("640x480"). A file

@@ -20,6 +20,7 @@ public:
     TTabKind Kind() const override { return tkHtml; }
     QString FileName() const override { return m_fileName; }
     bool Modified() const override { return false; }
+    bool Saves() const override { return false; }
     // Names the file; the tab stays with its first file (a template applied to it changes nothing).
     void LoadFile(const QString& fileName) override;
     void SaveFile(const QString& fileName) override;

@@ -25,6 +25,9 @@ public:
     virtual bool Modified() const = 0;
     // Saves the document under fileName; an empty name asks for one through the save dialog.
     virtual void SaveFile(const QString& fileName) = 0;
+    // False for a tab that only shows its file (a picture, a file that is not text): the save
+    // commands pass it by and nothing is asked about it.
+    virtual bool Saves() const { return true; }
 
     // Loads the file, remembers its path as FileName, clears Modified and refreshes the caption.
     virtual void LoadFile(const QString& fileName) { (void)fileName; }

@@ -354,6 +354,11 @@ TEST_F(DocumentCommandsTest, FilesThatAreNotTextOpenInATabThatLeavesThemAlone)
         EXPECT_TRUE(tab->Text().contains(QStringLiteral("not text"))) << tab->Text().toStdString();
     }
     Trigger(window.get(), TCommand::actFileSaveAll);
+    // Save on such a tab writes nothing, so it logs nothing either.
+    window->Host().SetLogEnabled(true);
+    const QStringList logBefore = window->Host().LogLines();
+    Trigger(window.get(), TCommand::actFileSave);
+    EXPECT_EQ(window->Host().LogLines(), logBefore);
     EXPECT_EQ(ReadBytes(files[0]), utf16);
     EXPECT_EQ(ReadBytes(files[1]), binary);
 }
