@@ -113,10 +113,13 @@ void WriteDocument(TSourceEditor& editor, const QString& fileName)
 
 QByteArray SelectedBytes(TSourceEditor& editor)
 {
-    const long start = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
-    const long end = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
-    const auto* text = static_cast<const char*>(editor.SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    return QByteArray(text + start, int(end - start));
+    // Scintilla's own selected text: a column selection gives its columns, one line each.
+    const long size = editor.SendScintilla(QsciScintilla::SCI_GETSELTEXT, 0ul, static_cast<char*>(nullptr));
+    if (size <= 1) return QByteArray();
+    QByteArray bytes(int(size), '\0');
+    editor.SendScintilla(QsciScintilla::SCI_GETSELTEXT, 0ul, bytes.data());
+    bytes.chop(1);  // the terminating NUL counted in size
+    return bytes;
 }
 
 void SaveSnippet(TWorkbenchHost& host, const QByteArray& selection)

@@ -377,6 +377,14 @@ TEST_F(ScriptEditorTest, SelectionSavesAsSnippetAndWholeTextAsScriptTemplate)
               QByteArray("Sub Menu\r\nEnd Sub\r\n"));
     EXPECT_EQ(frame->FileName(), m_site.File(QStringLiteral("menu.vbs")));
     EXPECT_FALSE(frame->Modified());
+
+    // A column selection is saved as the columns it shows, not the text between its corners.
+    TSourceEditor* editor = frame->SynEdit1();
+    editor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONANCHOR, 1ul);
+    editor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONCARET, 13ul);  // "End Sub": after "n"
+    m_prompter->Inputs = {QStringLiteral("column")};
+    Trigger(TCommand::actEditSaveAsSnip);
+    EXPECT_EQ(ReadBytes(Host().Profile().SnippetsFolder + QStringLiteral("column.snp")), QByteArray("ub\r\nnd\r\n"));
 }
 
 // ---- the files that open in it --------------------------------------------------------------------
