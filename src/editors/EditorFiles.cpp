@@ -26,7 +26,8 @@ const QString TemplatePrompt = QStringLiteral("Enter Template Name no ext");
 const QString CannotKeep = QStringLiteral(
     "Is kept one byte per character (ISO-8859-1), which cannot hold every character of this text; nothing was "
     "inserted.");
-const QString NotAName = QStringLiteral("Cannot be used as a name: it leaves the folder.");
+const QString NotAName =
+    QStringLiteral("Cannot be used as a name: it holds a folder separator, or nothing is left without its extension.");
 
 // Asks for the name of a template or snippet and writes bytes under it in folder; nothing when the
 // prompt is cancelled or answered empty.
