@@ -4,6 +4,7 @@
 #include "editors/EditorsFeature.h"
 #include "library/LibraryFeature.h"
 #include "project/ProjectFeature.h"
+#include "publish/PublishFeature.h"
 #include "workbench/AppIcons.h"
 #include "workbench/MainWindow.h"
 #include "workbench/WorkbenchHost.h"
@@ -29,6 +30,7 @@ int RunGui(char* programName, const QStringList& files)
     InstallProjectFeature(window.Host());
     InstallEditorsFeature(window.Host());
     InstallLibraryFeature(window.Host());
+    InstallPublishFeature(window.Host());
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,36 @@
+// A picture of the publish dialog, written to the build folder's gallery/ for a person to look
+// at: the dialog after a run of the demo site.
+#include "publish/PublishCommands.h"
+#include "publish/PublishDialog.h"
+#include "publish/PublishFeature.h"
+#include "support/GalleryDemo.h"
+#include "support/GallerySnap.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+TEST(PublishGallery, PublishDialogAfterARunOfTheDemoSite)
+{
+    TGalleryDemo demo;
+    TPublishCommands* commands = nullptr;
+    ASSERT_NO_FATAL_FAILURE(demo.Start({}, [&](TWorkbenchHost& host) { commands = InstallPublishFeature(host); }));
+    ASSERT_NE(commands, nullptr);
+    QStringList lines;
+    commands->SetDialogRunner([&](TfrmDLGPublish& dialog) {
+        dialog.show();
+        dialog.btnPublish()->click();
+        QApplication::processEvents();
+        lines = dialog.LogLines();
+        SnapToGallery(&dialog, QStringLiteral(VELLUMO_GALLERY_FOLDER "/publish-dialog.png"), QSize(500, 300));
+        dialog.reject();
+    });
+    demo.Window().Action(TCommand::actProjPublish)->trigger();
+
+    EXPECT_TRUE(demo.Prompter->Calls.isEmpty()) << demo.Prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("15 - Files Processed"));
+    EXPECT_TRUE(QFileInfo(demo.Site() + QStringLiteral("/public/index.html")).isFile());
+}
