@@ -175,9 +175,9 @@ TEST_F(PublishCommandsTest, ClosingAtOnceStoresTheRootsWithSeparatorAndLogsTheTh
         EXPECT_EQ(ReadValue(m_project, "Header", "Name"), "Bakery");
         EXPECT_EQ(ReadValue(m_project, "Publishing", "PublishedCount"), "<missing>");
         EXPECT_EQ(LogTexts(window.get()),
-                  before + QStringList{LogLine(QStringLiteral("Project (site.Vellumo) - Published @ ") + Now()),
-                                       LogLine(QStringLiteral("---Publishing Log Follows---")),
-                                       LogLine(QStringLiteral("----------------------------"))});
+                  before + QStringList({LogLine(QStringLiteral("Project (site.Vellumo) - Published @ ") + Now()),
+                                        LogLine(QStringLiteral("---Publishing Log Follows---")),
+                                        LogLine(QStringLiteral("----------------------------"))}));
         EXPECT_TRUE(m_prompter->Calls.isEmpty());
     }
 }
