@@ -130,7 +130,9 @@ TfrmDLGCustomTags::TfrmDLGCustomTags(TWorkbenchHost& host, QWidget* parent)
     }
     m_lbTags->setCurrentRow(-1);
 
-    connect(m_lbTags, &QListWidget::currentRowChanged, this, [this] {
+    // A name is chosen when it becomes selected (the keyboard focus alone makes an entry current
+    // without selecting it).
+    connect(m_lbTags, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_host.RunCommand([this] { lbTagsClick(); })) SelectCurrent();
     });
     connect(m_add, &QToolButton::clicked, this, [this] { m_host.RunCommand([this] { ToolButton1Click(); }); });
@@ -143,6 +145,12 @@ TfrmDLGCustomTags::~TfrmDLGCustomTags() = default;
 QByteArray TfrmDLGCustomTags::NameAt(int row) const
 {
     return m_lbTags->item(row)->data(Qt::UserRole).toByteArray();
+}
+
+int TfrmDLGCustomTags::SelectedRow() const
+{
+    const QList<QListWidgetItem*> selected = m_lbTags->selectedItems();
+    return selected.isEmpty() ? -1 : m_lbTags->row(selected.first());
 }
 
 TStringList TfrmDLGCustomTags::ListedNames() const
@@ -167,11 +175,12 @@ void TfrmDLGCustomTags::SelectCurrent()
     for (int i = 0; m_current && i < m_lbTags->count() && row < 0; ++i)
         if (NameAt(i) == *m_current) row = i;
     m_lbTags->setCurrentRow(row);
+    if (row < 0) m_lbTags->clearSelection();
 }
 
 void TfrmDLGCustomTags::lbTagsClick()
 {
-    const int row = m_lbTags->currentRow();
+    const int row = SelectedRow();
     if (!m_file || row < 0) return;
     if (m_current) StoreCurrent();
     m_synBefore->clear();
@@ -213,7 +222,7 @@ void TfrmDLGCustomTags::ToolButton1Click()
 
 void TfrmDLGCustomTags::ToolButton2Click()
 {
-    const int row = m_lbTags->currentRow();
+    const int row = SelectedRow();
     if (!m_file || row < 0) return;
     const QByteArray name = NameAt(row);
     EraseCustomTag(*m_file, name);

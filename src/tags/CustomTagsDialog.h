@@ -57,6 +57,8 @@ private:
     // Writes the panes to the current tag, the list to the names and saves the file.
     void StoreCurrent();
     QByteArray NameAt(int row) const;
+    // The row of the selected name, or -1.
+    int SelectedRow() const;
     TStringList ListedNames() const;
     // Selects the current tag's row again (or nothing) without choosing it.
     void SelectCurrent();

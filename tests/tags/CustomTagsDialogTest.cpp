@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,6 +120,17 @@ TEST_F(CustomTagsTest, ChoosingAnotherNameOrAddingSavesTheCurrentTag)
     EXPECT_EQ(Lines("AfterTwo"), (TStringList{"</i>", ""}));
     EXPECT_EQ(dialog->synBefore()->toPlainText(), QStringLiteral("<b>"));
     EXPECT_EQ(dialog->synAfter()->toPlainText(), QString());
+}
+
+TEST_F(CustomTagsTest, KeyboardFocusOnTheListChoosesNoName)
+{
+    WriteBytes(TagsFile(), "[CustomTags]\r\nCount=1\r\n1=Box\r\n[BeforeBox]\r\nCount=1\r\n1=<div>\r\n");
+    auto dialog = NewDialog();
+    dialog->show();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(dialog->lbTags(), &focusIn);
+    EXPECT_FALSE(dialog->CurrentTag());
+    EXPECT_EQ(dialog->synBefore()->toPlainText(), QString());
 }
 
 TEST_F(CustomTagsTest, NameDifferingOnlyInLetterCaseIsRefusedAndEmptyNameEndsTheAdd)
