@@ -112,6 +112,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     commands.Browse = m_actFileBrowse;
     commands.InsertImage = m_actInsertImage;
     commands.CloseFile = [&host] { host.Action(TCommand::actFileClose)->trigger(); };
+    commands.Host = &host;
     m_toolPages = new THtmlToolPages(m_editor, commands, this);
 
     auto* tsEditor = new QWidget;

@@ -1,5 +1,11 @@
 #include "editors/HtmlToolPages.h"
 
+#include "editors/EditorFiles.h"
+#include "editors/SourceEditor.h"
+#include "tags/CustomTags.h"
+#include "tags/CustomTagsDialog.h"
+#include "workbench/WorkbenchHost.h"
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
@@ -11,6 +17,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -153,7 +160,7 @@ void WrapSelection(QsciScintilla* editor, const QString& opening, const QString&
 }
 
 THtmlToolPages::THtmlToolPages(QsciScintilla* editor, const THtmlFrameCommands& frame, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+    : QWidget(parent), m_editor(editor), m_host(frame.Host)
 {
     setObjectName(QStringLiteral("Panel1"));
     // As high as the tool bars, however tall the frame is.
@@ -329,16 +336,79 @@ QComboBox* PendingCombo(const QString& name)
 
 }  // namespace
 
+namespace {
+
+// The custom tag list: opening it refills it first.
+class TCustomTagsCombo : public QComboBox {
+public:
+    std::function<void()> DropDown;
+
+    void showPopup() override
+    {
+        if (DropDown) DropDown();
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
+
 void THtmlToolPages::BuildSpecialPage()
 {
     QToolBar* bar = NewToolBar(QStringLiteral("tbSpecial"));
     bar->addAction(Command(QStringLiteral("btnTable")));
     bar->addSeparator();
-    bar->addWidget(PendingCombo(QStringLiteral("cboCustomTags")));
+    auto* combo = new TCustomTagsCombo;
+    combo->setObjectName(QStringLiteral("cboCustomTags"));
+    combo->setEditable(false);
+    combo->setMinimumWidth(ComboWidth);
+    m_cboCustomTags = combo;
+    bar->addWidget(combo);
     bar->addSeparator();
-    bar->addWidget(
-        PendingButton(QStringLiteral("ToolButton36"), QStringLiteral("Custom Tags"), QStringLiteral("tag-edit")));
+    auto* editTags = new QToolButton;
+    editTags->setObjectName(QStringLiteral("ToolButton36"));
+    editTags->setText(QStringLiteral("Custom Tags"));
+    editTags->setIcon(QIcon::fromTheme(QStringLiteral("tag-edit")));
+    editTags->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    editTags->setAutoRaise(true);
+    bar->addWidget(editTags);
+    if (m_host) {
+        combo->DropDown = [this] { m_host->RunCommand([this] { cboCustomTagsDropDown(); }); };
+        // Choosing an entry applies it, also the one already shown.
+        connect(combo, qOverload<int>(&QComboBox::activated), this,
+                [this] { m_host->RunCommand([this] { cboCustomTagsChange(); }); });
+        connect(editTags, &QToolButton::clicked, this,
+                [this] { m_host->RunCommand([this] { RunCustomTagsDialog(*m_host); }); });
+    }
+    combo->setEnabled(m_host != nullptr);
+    editTags->setEnabled(m_host != nullptr);
     AddPage(bar, QStringLiteral("tsTBInsertions"), QStringLiteral("&Special"));
+}
+
+void THtmlToolPages::cboCustomTagsDropDown()
+{
+    if (!m_host) return;
+    const TStringList names = SortedCustomTagNames(m_host->Profile().CustomTagsFile);
+    const QSignalBlocker quiet(m_cboCustomTags);
+    m_cboCustomTags->clear();
+    for (const QByteArray& name : names) m_cboCustomTags->addItem(QString::fromUtf8(name), name);
+    m_cboCustomTags->setCurrentIndex(-1);
+}
+
+void THtmlToolPages::cboCustomTagsChange()
+{
+    const int index = m_cboCustomTags->currentIndex();
+    if (!m_host || index < 0) return;
+    const QByteArray name = m_cboCustomTags->itemData(index).toByteArray();
+    const TCustomTagTexts texts = ReadCustomTagTexts(m_host->Profile().CustomTagsFile, name);
+    QString before = QString::fromUtf8(texts.Before);
+    QString after = QString::fromUtf8(texts.After);
+    // A page kept one byte per character names the characters it cannot hold.
+    if (const auto* source = qobject_cast<const TSourceEditor*>(m_editor); source && !source->CanKeep(before + after)) {
+        before = WithCharacterReferences(before);
+        after = WithCharacterReferences(after);
+    }
+    WrapSelection(m_editor, before, after);
+    m_editor->setFocus();
 }
 
 void THtmlToolPages::BuildZorvoTagsPage()

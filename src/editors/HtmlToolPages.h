@@ -20,6 +20,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QsciScintilla;
+class TWorkbenchHost;
 
 // What the frame puts on the "&Simple" page besides the insertion commands.
 struct THtmlFrameCommands {
@@ -27,6 +28,9 @@ struct THtmlFrameCommands {
     QAction* Save = nullptr;          // actFileSave
     QAction* InsertImage = nullptr;   // actInsertImage
     std::function<void()> CloseFile;  // btnClose
+    // The host the custom tags controls of the "&Special" page work with (its custom tags file,
+    // its error report, its window); without one they stay disabled.
+    TWorkbenchHost* Host = nullptr;
 };
 
 // An insertion command: the texts put before and after the selection.
@@ -59,6 +63,14 @@ public:
     QAction* Command(const QString& name) const;
     QComboBox* cboPara() const { return m_cboPara; }
     QComboBox* cboParaAdvanced() const { return m_cboParaAdvanced; }
+    QComboBox* cboCustomTags() const { return m_cboCustomTags; }
+
+    // The custom tag list drops down: its entries become the names of the custom tags file, in
+    // alphabetical order, none chosen.
+    void cboCustomTagsDropDown();
+    // An entry of the custom tag list was chosen: its before text, the selection and its after
+    // text replace the selection (the caret when nothing is selected).
+    void cboCustomTagsChange();
 
 private:
     QToolBar* NewToolBar(const QString& name);
@@ -76,6 +88,8 @@ private:
     QTabWidget* m_pages = nullptr;
     QComboBox* m_cboPara = nullptr;
     QComboBox* m_cboParaAdvanced = nullptr;
+    QComboBox* m_cboCustomTags = nullptr;
+    TWorkbenchHost* m_host = nullptr;
     QList<QAction*> m_commands;
 };
 
