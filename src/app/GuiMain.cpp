@@ -5,6 +5,7 @@
 #include "library/LibraryFeature.h"
 #include "project/ProjectFeature.h"
 #include "publish/PublishFeature.h"
+#include "tags/TagsFeature.h"
 #include "workbench/AppIcons.h"
 #include "workbench/MainWindow.h"
 #include "workbench/WorkbenchHost.h"
@@ -31,6 +32,7 @@ int RunGui(char* programName, const QStringList& files)
     InstallEditorsFeature(window.Host());
     InstallLibraryFeature(window.Host());
     InstallPublishFeature(window.Host());
+    InstallTagsFeature(window.Host());
     window.show();
     return QApplication::exec();
 }

@@ -113,6 +113,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     commands.InsertImage = m_actInsertImage;
     commands.CloseFile = [&host] { host.Action(TCommand::actFileClose)->trigger(); };
     commands.Host = &host;
+    commands.InsertText = [this](const QString& text) { InsertText(text); };
     m_toolPages = new THtmlToolPages(m_editor, commands, this);
 
     auto* tsEditor = new QWidget;

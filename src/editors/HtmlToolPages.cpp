@@ -2,8 +2,10 @@
 
 #include "editors/EditorFiles.h"
 #include "editors/SourceEditor.h"
+#include "editors/ZorvoTagCombo.h"
 #include "tags/CustomTags.h"
 #include "tags/CustomTagsDialog.h"
+#include "tags/ZorvoTagEditor.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <Qsci/qscicommand.h>
@@ -176,7 +178,7 @@ THtmlToolPages::THtmlToolPages(QsciScintilla* editor, const THtmlFrameCommands& 
     BuildSimplePage(frame);
     BuildFormattingPage();
     BuildSpecialPage();
-    BuildZorvoTagsPage();
+    BuildZorvoTagsPage(frame);
     // The keys act wherever the focus is in the frame, the source editor included.
     if (parent) parent->addActions(m_commands);
     TakeKeysFromEditor({frame.Browse, frame.Save, frame.InsertImage});
@@ -311,7 +313,7 @@ void THtmlToolPages::BuildFormattingPage()
 
 namespace {
 
-// A control of the tag pages whose work comes with the tag editors: present, not yet usable.
+// A control of the tag pages whose work comes with the project properties: present, not yet usable.
 QToolButton* PendingButton(const QString& name, const QString& caption, const QString& icon)
 {
     auto* button = new QToolButton;
@@ -322,16 +324,6 @@ QToolButton* PendingButton(const QString& name, const QString& caption, const QS
     button->setAutoRaise(true);
     button->setEnabled(false);
     return button;
-}
-
-QComboBox* PendingCombo(const QString& name)
-{
-    auto* combo = new QComboBox;
-    combo->setObjectName(name);
-    combo->setEditable(false);
-    combo->setMinimumWidth(ComboWidth);
-    combo->setEnabled(false);
-    return combo;
 }
 
 }  // namespace
@@ -411,16 +403,28 @@ void THtmlToolPages::cboCustomTagsChange()
     m_editor->setFocus();
 }
 
-void THtmlToolPages::BuildZorvoTagsPage()
+void THtmlToolPages::BuildZorvoTagsPage(const THtmlFrameCommands& frame)
 {
     QToolBar* bar = NewToolBar(QStringLiteral("tbZorvoTags"));
-    bar->addWidget(PendingCombo(QStringLiteral("cboZorvoTag")));
+    const std::function<void(const QString&)> insert = frame.InsertText;
+    m_cboZorvoTag = new TZorvoTagCombo(m_host, [this, insert](const QString& token) {
+        if (insert) insert(token);
+        m_editor->setFocus();
+    });
+    m_cboZorvoTag->setMinimumWidth(ComboWidth);
+    bar->addWidget(m_cboZorvoTag);
     AddGap(bar);
     bar->addWidget(PendingButton(QStringLiteral("btnProperties"), QStringLiteral("Properties"),
                                  QStringLiteral("document-properties")));
     bar->addSeparator();
-    bar->addWidget(PendingButton(QStringLiteral("btnGlobalTagEditor"), QStringLiteral("Global ZorvoTags"),
-                                 QStringLiteral("insert-text")));
+    m_btnGlobalTagEditor = PendingButton(QStringLiteral("btnGlobalTagEditor"), QStringLiteral("Global ZorvoTags"),
+                                         QStringLiteral("insert-text"));
+    if (m_host) {
+        m_btnGlobalTagEditor->setEnabled(true);
+        connect(m_btnGlobalTagEditor, &QToolButton::clicked, this,
+                [this] { m_host->RunCommand([this] { RunZorvoTagsDialog(*m_host); }); });
+    }
+    bar->addWidget(m_btnGlobalTagEditor);
     AddPage(bar, QStringLiteral("TabSheet1"), QStringLiteral("ZorvoTags"));
 }
 

@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 class QsciScintilla;
 class TWorkbenchHost;
+class TZorvoTagCombo;
 
 // What the frame puts on the "&Simple" page besides the insertion commands.
 struct THtmlFrameCommands {
@@ -31,6 +32,8 @@ struct THtmlFrameCommands {
     // The host the custom tags controls of the "&Special" page work with (its custom tags file,
     // its error report, its window); without one they stay disabled.
     TWorkbenchHost* Host = nullptr;
+    // Puts a text in place of the editor's selection (cboZorvoTag).
+    std::function<void(const QString&)> InsertText;
 };
 
 // An insertion command: the texts put before and after the selection.
@@ -64,6 +67,8 @@ public:
     QComboBox* cboPara() const { return m_cboPara; }
     QComboBox* cboParaAdvanced() const { return m_cboParaAdvanced; }
     QComboBox* cboCustomTags() const { return m_cboCustomTags; }
+    TZorvoTagCombo* cboZorvoTag() const { return m_cboZorvoTag; }
+    QToolButton* btnGlobalTagEditor() const { return m_btnGlobalTagEditor; }
 
     // The custom tag list drops down: its entries become the names of the custom tags file, in
     // alphabetical order, none chosen.
@@ -81,7 +86,7 @@ private:
     void BuildSimplePage(const THtmlFrameCommands& frame);
     void BuildFormattingPage();
     void BuildSpecialPage();
-    void BuildZorvoTagsPage();
+    void BuildZorvoTagsPage(const THtmlFrameCommands& frame);
     void TakeKeysFromEditor(const QList<QAction*>& frameCommands);
 
     QsciScintilla* m_editor;
@@ -89,6 +94,8 @@ private:
     QComboBox* m_cboPara = nullptr;
     QComboBox* m_cboParaAdvanced = nullptr;
     QComboBox* m_cboCustomTags = nullptr;
+    TZorvoTagCombo* m_cboZorvoTag = nullptr;
+    QToolButton* m_btnGlobalTagEditor = nullptr;
     TWorkbenchHost* m_host = nullptr;
     QList<QAction*> m_commands;
 };

@@ -1,5 +1,7 @@
 #include "editors/ScriptEditor.h"
 
+#include "editors/ZorvoTagCombo.h"
+
 #include "core/FileIO.h"
 #include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
@@ -126,11 +128,14 @@ void TframeScriptEditor::BuildToolBar()
     add(TCommand::actEditSaveAsSnip);
     add(TCommand::actFileSaveAsTemplate);
     AddGap(m_toolBar);
-    m_cboZorvoTag = new QComboBox(m_toolBar);
-    m_cboZorvoTag->setObjectName(QStringLiteral("cboZorvoTag"));
-    m_cboZorvoTag->setEditable(false);
+    m_cboZorvoTag = new TZorvoTagCombo(
+        &m_host,
+        [this](const QString& token) {
+            InsertText(token);
+            m_editor->setFocus();
+        },
+        m_toolBar);
     m_cboZorvoTag->setFixedWidth(ZorvoTagComboWidth);
-    m_cboZorvoTag->setEnabled(false);
     m_toolBar->addWidget(m_cboZorvoTag);
     m_toolBar->addSeparator();
     add(TCommand::actProjProp);

@@ -15,6 +15,7 @@ class QToolBar;
 class TFindReplace;
 class TSourceEditor;
 class TWorkbenchHost;
+class TZorvoTagCombo;
 
 // The colourings a script can have.
 enum class TScriptColouring {
@@ -72,8 +73,7 @@ public:
     // --- parts, named as in the window
     TSourceEditor* SynEdit1() const { return m_editor; }
     QToolBar* tbScriptEditor() const { return m_toolBar; }
-    // Present and disabled until the ZorvoTag commands come.
-    QComboBox* cboZorvoTag() const { return m_cboZorvoTag; }
+    TZorvoTagCombo* cboZorvoTag() const { return m_cboZorvoTag; }
     TFindReplace* Search() const { return m_search; }
 
 private:
@@ -83,7 +83,7 @@ private:
     TWorkbenchHost& m_host;
     TSourceEditor* m_editor = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QComboBox* m_cboZorvoTag = nullptr;
+    TZorvoTagCombo* m_cboZorvoTag = nullptr;
     TFindReplace* m_search = nullptr;
     QString m_fileName;
     TScriptColouring m_colouring = TScriptColouring::None;

@@ -2,6 +2,7 @@
 // under another name and through the save dialog, the main window's commands reaching it (its tool
 // bar, Save, find and replace, snippets and templates) and the files that open in it.
 #include "editors/ScriptEditor.h"
+#include "editors/ZorvoTagCombo.h"
 
 #include "core/InOutError.h"
 #include "editors/EditorsFeature.h"
@@ -316,7 +317,7 @@ TEST_F(ScriptEditorTest, ToolBarHoldsTheMainWindowsCommandsInOrder)
     EXPECT_EQ(bar->widgetForAction(Host().Action(TCommand::actFileSave))->toolTip(),
               QStringLiteral("[CTRL+S] - Save's the current editor tab to disk, but not for images."));
     EXPECT_EQ(frame->cboZorvoTag()->width(), 267);
-    EXPECT_FALSE(frame->cboZorvoTag()->isEnabled());
+    EXPECT_TRUE(frame->cboZorvoTag()->isEnabled());
 }
 
 TEST_F(ScriptEditorTest, FindAndReplaceReachTheFrameThroughTheMainWindow)

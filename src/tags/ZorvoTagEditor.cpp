@@ -1,0 +1,287 @@
+#include "tags/ZorvoTagEditor.h"
+
+#include "core/InOutError.h"
+#include "tags/ZorvoTags.h"
+#include "workbench/WorkbenchHost.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString NameCaption = QStringLiteral("ZorvoTag");
+const QString NamePrompt = QStringLiteral("Enter Tag Name (no #)");
+const QString OpenCaption = QStringLiteral("Load Tag Contents From File");
+const QString SaveCaption = QStringLiteral("Save Tag Contents As...");
+// Any file, with or without an extension.
+const QString AnyFileFilter = QStringLiteral("Any File (*)");
+const QString DialogCaption = QStringLiteral("Global ZorvoTag Editor");
+const QString Heading = QStringLiteral("ZorvoTags");
+const QString GlobalWarning = QStringLiteral("Warning: Works directly with config file!");
+
+constexpr int ButtonIconSize = 24;
+constexpr int TagComboWidth = 200;
+constexpr int PaneWidth = 520;
+constexpr int PaneHeight = 260;
+
+QToolButton* NewIconButton(const QString& name, const QString& caption, const QString& icon)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setIcon(QIcon::fromTheme(icon));
+    button->setIconSize(QSize(ButtonIconSize, ButtonIconSize));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// The pane's lines: none for an empty pane; a line break at the end leaves an empty last line.
+TStringList PaneLines(const QPlainTextEdit* pane)
+{
+    const QString text = pane->toPlainText();
+    TStringList lines;
+    if (text.isEmpty()) return lines;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
+    for (const QString& line : text.split(lineBreak)) lines.append(line.toUtf8());
+    return lines;
+}
+
+void SetPaneLines(QPlainTextEdit* pane, const TStringList& lines)
+{
+    QStringList text;
+    text.reserve(lines.size());
+    for (const QByteArray& line : lines) text.append(QString::fromUtf8(line));
+    pane->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
+TZorvoTagEditor::TZorvoTagEditor(TWorkbenchHost& host, const TZorvoTagStore& store, QWidget* parent)
+    : QWidget(parent), m_host(host), m_store(store)
+{
+    setObjectName(QStringLiteral("ZorvoTagEditor"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* bar = new QHBoxLayout;
+    m_add = NewIconButton(QStringLiteral("btnAddTag"), QStringLiteral("Add Tag"), QStringLiteral("list-add"));
+    m_delete =
+        NewIconButton(QStringLiteral("btnDeleteTag"), QStringLiteral("Delete Tag"), QStringLiteral("list-remove"));
+    m_save = NewIconButton(QStringLiteral("btnSaveTag"), QStringLiteral("Save Tag"), QStringLiteral("document-save"));
+    m_cboTag = new QComboBox;
+    m_cboTag->setObjectName(QStringLiteral("cboTag"));
+    m_cboTag->setEditable(false);
+    m_cboTag->setMinimumWidth(TagComboWidth);
+    m_open =
+        NewIconButton(QStringLiteral("btnOpen"), QStringLiteral("Load From File"), QStringLiteral("document-open"));
+    m_saveAs =
+        NewIconButton(QStringLiteral("btnSaveAs"), QStringLiteral("Save To File"), QStringLiteral("document-save-as"));
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_save),
+          static_cast<QWidget*>(m_cboTag), static_cast<QWidget*>(m_open), static_cast<QWidget*>(m_saveAs)})
+        bar->addWidget(part);
+    bar->addStretch();
+    layout->addLayout(bar);
+
+    m_memTag = new QPlainTextEdit;
+    m_memTag->setObjectName(QStringLiteral("memTag"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    m_memTag->setFont(font);
+    m_memTag->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memTag->setMinimumSize(PaneWidth, PaneHeight);
+    layout->addWidget(m_memTag);
+
+    for (const QByteArray& name : ReadZorvoTagNames(m_store)) m_cboTag->addItem(QString::fromUtf8(name), name);
+    m_cboTag->setCurrentIndex(-1);
+
+    const auto run = [this](void (TZorvoTagEditor::*operation)()) {
+        return [this, operation] { m_host.RunCommand([this, operation] { (this->*operation)(); }); };
+    };
+    connect(m_add, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnAddTagClick));
+    connect(m_delete, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnDeleteTagClick));
+    connect(m_save, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnSaveTagClick));
+    connect(m_open, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnOpenClick));
+    connect(m_saveAs, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnSaveAsClick));
+    // Choosing a name, also the one already shown, switches the edited tag; a failed write of the
+    // pane leaves the edited tag selected.
+    connect(m_cboTag, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (m_host.RunCommand([this] { cboTagClick(); })) return;
+        int index = -1;
+        for (int i = 0; m_edited && i < m_cboTag->count() && index < 0; ++i)
+            if (m_cboTag->itemData(i).toByteArray() == *m_edited) index = i;
+        Select(index);
+    });
+}
+
+TStringList TZorvoTagEditor::ListedNames() const
+{
+    TStringList names;
+    names.reserve(m_cboTag->count());
+    for (int i = 0; i < m_cboTag->count(); ++i) names.append(m_cboTag->itemData(i).toByteArray());
+    return names;
+}
+
+std::optional<QByteArray> TZorvoTagEditor::SelectedName() const
+{
+    const int index = m_cboTag->currentIndex();
+    if (index < 0) return std::nullopt;
+    return m_cboTag->itemData(index).toByteArray();
+}
+
+void TZorvoTagEditor::Select(int index)
+{
+    const QSignalBlocker quiet(m_cboTag);
+    m_cboTag->setCurrentIndex(index);
+}
+
+void TZorvoTagEditor::LoadPane(const QByteArray& name)
+{
+    const TStringList lines = ReadZorvoTagText(m_store, name);
+    m_memTag->clear();
+    SetPaneLines(m_memTag, lines);
+}
+
+void TZorvoTagEditor::btnAddTagClick()
+{
+    QString answer;
+    if (!m_host.Prompter().InputQuery(NameCaption, NamePrompt, answer)) return;
+    const QByteArray name = ZorvoTagName(answer);
+    if (name.isEmpty()) return;
+    TStringList names = ListedNames();
+    const int listed = int(names.indexOf(name));
+    if (listed >= 0) {
+        LoadPane(name);
+        Select(listed);
+        m_edited = name;
+        return;
+    }
+    names.append(name);
+    if (m_store.WritesListOnAdd) WriteZorvoTagNames(m_store, names);
+    m_cboTag->addItem(QString::fromUtf8(name), name);
+    Select(m_cboTag->count() - 1);
+    m_memTag->clear();
+    m_edited = name;
+}
+
+void TZorvoTagEditor::btnDeleteTagClick()
+{
+    const std::optional<QByteArray> name = SelectedName();
+    if (!name || name->isEmpty()) return;
+    TStringList names = ListedNames();
+    names.removeAt(m_cboTag->currentIndex());
+    EraseZorvoTag(m_store, *name, names);
+    {
+        const QSignalBlocker quiet(m_cboTag);
+        m_cboTag->removeItem(m_cboTag->currentIndex());
+        m_cboTag->setCurrentIndex(-1);
+    }
+    m_edited.reset();
+    m_memTag->clear();
+}
+
+void TZorvoTagEditor::btnSaveTagClick()
+{
+    const std::optional<QByteArray> name = SelectedName();
+    if (!name || name->isEmpty()) return;
+    WriteZorvoTag(m_store, ListedNames(), *name, PaneLines(m_memTag));
+}
+
+void TZorvoTagEditor::cboTagClick()
+{
+    const std::optional<QByteArray> chosen = SelectedName();
+    if (!chosen) return;
+    if (m_edited && !m_edited->isEmpty()) WriteZorvoTagText(m_store, *m_edited, PaneLines(m_memTag));
+    m_edited = chosen;
+    if (!chosen->isEmpty()) LoadPane(*chosen);
+}
+
+void TZorvoTagEditor::btnOpenClick()
+{
+    if (!SelectedName()) return;
+    const QString fileName = m_host.Prompter().OpenFileName(OpenCaption, QString(), AnyFileFilter);
+    if (fileName.isEmpty()) return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) throw EInOutError(file.errorString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw EInOutError(file.errorString());
+    SetPaneLines(m_memTag, SplitTextLines(data));
+}
+
+void TZorvoTagEditor::btnSaveAsClick()
+{
+    const QString fileName = m_host.Prompter().SaveFileName(SaveCaption, QString(), AnyFileFilter, QString());
+    if (fileName.isEmpty()) return;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) throw EInOutError(file.errorString());
+    const QByteArray data = JoinTextLines(PaneLines(m_memTag));
+    if (file.write(data) != data.size() || !file.commit()) throw EInOutError(file.errorString());
+}
+
+TfrmDLGZorvoTags::TfrmDLGZorvoTags(TWorkbenchHost& host, QWidget* parent) : QDialog(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("frmDLGZorvoTags"));
+    setWindowTitle(DialogCaption);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("imgZorvoTagLogo"));
+    logo->setPixmap(QIcon::fromTheme(QStringLiteral("insert-text")).pixmap(32, 32));
+    auto* heading = new QLabel(Heading);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.6);
+    heading->setFont(headingFont);
+    top->addWidget(logo);
+    top->addWidget(heading);
+    top->addStretch();
+    layout->addLayout(top);
+    m_warning = new QLabel(GlobalWarning);
+    m_warning->setObjectName(QStringLiteral("lblWarning"));
+    m_warning->setStyleSheet(QStringLiteral("color: red;"));
+    layout->addWidget(m_warning);
+
+    m_editor = new TZorvoTagEditor(host, GlobalZorvoTagStore(host.Profile().SettingsFile), this);
+    layout->addWidget(m_editor);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_close = new QPushButton(QStringLiteral("Close"));
+    m_close->setObjectName(QStringLiteral("btnClose"));
+    m_close->setDefault(true);
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmDLGZorvoTags::done(int result)
+{
+    // Every way of closing comes here (Close, Escape, the close box): the selected tag is saved
+    // first. A failed save is reported and the dialog closes all the same.
+    m_host.RunCommand([this] { m_editor->btnSaveTagClick(); });
+    QDialog::done(result);
+}
+
+void RunZorvoTagsDialog(TWorkbenchHost& host)
+{
+    TfrmDLGZorvoTags dialog(host, host.Window());
+    dialog.exec();
+}
