@@ -1,12 +1,11 @@
 #include "tags/CustomTagsDialog.h"
 
 #include "tags/CustomTags.h"
+#include "tags/TagPanes.h"
 #include "workbench/WorkbenchHost.h"
 
-#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,57 +26,17 @@ const QString AfterCaption = QStringLiteral("After Selected Text");
 constexpr int ListWidth = 160;
 constexpr int PaneWidth = 420;
 constexpr int PaneHeight = 150;
-constexpr int ButtonIconSize = 24;
-
-QToolButton* NewIconButton(const QString& name, const QString& caption, const QString& icon)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(caption);
-    button->setIcon(QIcon::fromTheme(icon));
-    button->setIconSize(QSize(ButtonIconSize, ButtonIconSize));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
-    return button;
-}
 
 // A pane of source text in the fixed-pitch font, in a group with its caption.
 QPlainTextEdit* NewPane(const QString& name, const QString& caption, QLayout* into)
 {
     auto* group = new QGroupBox(caption);
     auto* layout = new QVBoxLayout(group);
-    auto* pane = new QPlainTextEdit;
-    pane->setObjectName(name);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(13);
-    pane->setFont(font);
-    pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QPlainTextEdit* pane = NewTagPane(name);
     pane->setFixedSize(PaneWidth, PaneHeight);
     layout->addWidget(pane);
     into->addWidget(group);
     return pane;
-}
-
-// The pane's lines: none for an empty pane; a line break at the end leaves an empty last line.
-TStringList PaneLines(const QPlainTextEdit* pane)
-{
-    const QString text = pane->toPlainText();
-    TStringList lines;
-    if (text.isEmpty()) return lines;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
-    for (const QString& line : text.split(lineBreak)) lines.append(line.toUtf8());
-    return lines;
-}
-
-void SetPaneLines(QPlainTextEdit* pane, const TStringList& lines)
-{
-    QStringList text;
-    text.reserve(lines.size());
-    for (const QByteArray& line : lines) text.append(QString::fromUtf8(line));
-    pane->setPlainText(text.join(QLatin1Char('\n')));
 }
 
 }  // namespace
@@ -94,8 +53,8 @@ TfrmDLGCustomTags::TfrmDLGCustomTags(TWorkbenchHost& host, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* bar = new QHBoxLayout;
-    m_add = NewIconButton(QStringLiteral("ToolButton1"), QStringLiteral("Add"), QStringLiteral("list-add"));
-    m_delete = NewIconButton(QStringLiteral("ToolButton2"), QStringLiteral("Delete"), QStringLiteral("list-remove"));
+    m_add = NewTagButton(QStringLiteral("ToolButton1"), QStringLiteral("Add"), QStringLiteral("list-add"));
+    m_delete = NewTagButton(QStringLiteral("ToolButton2"), QStringLiteral("Delete"), QStringLiteral("list-remove"));
     bar->addWidget(m_add);
     bar->addWidget(m_delete);
     bar->addStretch();

@@ -1,6 +1,7 @@
 #include "tags/ZorvoTagEditor.h"
 
 #include "core/InOutError.h"
+#include "tags/TagPanes.h"
 #include "tags/ZorvoTags.h"
 #include "workbench/WorkbenchHost.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -30,42 +30,9 @@ const QString DialogCaption = QStringLiteral("Global ZorvoTag Editor");
 const QString Heading = QStringLiteral("ZorvoTags");
 const QString GlobalWarning = QStringLiteral("Warning: Works directly with config file!");
 
-constexpr int ButtonIconSize = 24;
 constexpr int TagComboWidth = 200;
 constexpr int PaneWidth = 520;
 constexpr int PaneHeight = 260;
-
-QToolButton* NewIconButton(const QString& name, const QString& caption, const QString& icon)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(caption);
-    button->setIcon(QIcon::fromTheme(icon));
-    button->setIconSize(QSize(ButtonIconSize, ButtonIconSize));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
-    return button;
-}
-
-// The pane's lines: none for an empty pane; a line break at the end leaves an empty last line.
-TStringList PaneLines(const QPlainTextEdit* pane)
-{
-    const QString text = pane->toPlainText();
-    TStringList lines;
-    if (text.isEmpty()) return lines;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
-    for (const QString& line : text.split(lineBreak)) lines.append(line.toUtf8());
-    return lines;
-}
-
-void SetPaneLines(QPlainTextEdit* pane, const TStringList& lines)
-{
-    QStringList text;
-    text.reserve(lines.size());
-    for (const QByteArray& line : lines) text.append(QString::fromUtf8(line));
-    pane->setPlainText(text.join(QLatin1Char('\n')));
-}
 
 }  // namespace
 
@@ -77,18 +44,17 @@ TZorvoTagEditor::TZorvoTagEditor(TWorkbenchHost& host, const TZorvoTagStore& sto
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* bar = new QHBoxLayout;
-    m_add = NewIconButton(QStringLiteral("btnAddTag"), QStringLiteral("Add Tag"), QStringLiteral("list-add"));
+    m_add = NewTagButton(QStringLiteral("btnAddTag"), QStringLiteral("Add Tag"), QStringLiteral("list-add"));
     m_delete =
-        NewIconButton(QStringLiteral("btnDeleteTag"), QStringLiteral("Delete Tag"), QStringLiteral("list-remove"));
-    m_save = NewIconButton(QStringLiteral("btnSaveTag"), QStringLiteral("Save Tag"), QStringLiteral("document-save"));
+        NewTagButton(QStringLiteral("btnDeleteTag"), QStringLiteral("Delete Tag"), QStringLiteral("list-remove"));
+    m_save = NewTagButton(QStringLiteral("btnSaveTag"), QStringLiteral("Save Tag"), QStringLiteral("document-save"));
     m_cboTag = new QComboBox;
     m_cboTag->setObjectName(QStringLiteral("cboTag"));
     m_cboTag->setEditable(false);
     m_cboTag->setMinimumWidth(TagComboWidth);
-    m_open =
-        NewIconButton(QStringLiteral("btnOpen"), QStringLiteral("Load From File"), QStringLiteral("document-open"));
+    m_open = NewTagButton(QStringLiteral("btnOpen"), QStringLiteral("Load From File"), QStringLiteral("document-open"));
     m_saveAs =
-        NewIconButton(QStringLiteral("btnSaveAs"), QStringLiteral("Save To File"), QStringLiteral("document-save-as"));
+        NewTagButton(QStringLiteral("btnSaveAs"), QStringLiteral("Save To File"), QStringLiteral("document-save-as"));
     for (QWidget* part :
          {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_save),
           static_cast<QWidget*>(m_cboTag), static_cast<QWidget*>(m_open), static_cast<QWidget*>(m_saveAs)})
@@ -96,14 +62,7 @@ TZorvoTagEditor::TZorvoTagEditor(TWorkbenchHost& host, const TZorvoTagStore& sto
     bar->addStretch();
     layout->addLayout(bar);
 
-    m_memTag = new QPlainTextEdit;
-    m_memTag->setObjectName(QStringLiteral("memTag"));
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(13);
-    m_memTag->setFont(font);
-    m_memTag->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_memTag = NewTagPane(QStringLiteral("memTag"));
     m_memTag->setMinimumSize(PaneWidth, PaneHeight);
     layout->addWidget(m_memTag);
 
