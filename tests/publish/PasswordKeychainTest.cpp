@@ -4,6 +4,7 @@
 #include "publish/PasswordKeys.h"
 #include "publish/PasswordProtection.h"
 
+#include "core/InOutError.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,16 @@ TEST_F(PasswordKeychainTest, AKeyFileMadeWhileTheKeychainWasAwayStillReads)
     const QByteArray fresh = ProtectPassword(QStringLiteral("new"), both);
     EXPECT_EQ(RevealPassword(fresh, keychainOnly), QStringLiteral("new"));
     EXPECT_EQ(RevealPassword(old, both), QStringLiteral("old"));
+}
+
+TEST_F(PasswordKeychainTest, AKeychainEntryThatIsNoKeyIsAnErrorAndStaysAsItWas)
+{
+    ASSERT_TRUE(WriteKeychainKey(m_service, "not a key"));
+    const TPasswordKeyPlace place = Place(QStringLiteral("password.key"));
+    EXPECT_THROW(ProtectPassword(QStringLiteral("secret"), place), EInOutError);
+    EXPECT_FALSE(QFileInfo::exists(place.KeyFile));
+    QByteArray key;
+    EXPECT_THROW(ReadKeychainKey(m_service, key), EInOutError) << "the entry was replaced";
 }
 
 }  // namespace
