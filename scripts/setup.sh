@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev clang-format
   # trying the GUI as a user would
   xvfb xauth xdotool imagemagick
+  # checking the installed program and its package (desktop-file-validate, update-mime-database, cpack's shlibdeps)
+  desktop-file-utils shared-mime-info dpkg-dev
 )
 
 missing=()

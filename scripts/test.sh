@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything, runs the fuzz targets for a short bounded time, then
-# the whole test suite, and then the same suite under the sanitizers (SANITIZE=0 skips that).
+# the whole test suite, the installed program and its Debian package (scripts/package-check.sh),
+# and then the same suite under the sanitizers (SANITIZE=0 skips that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 (cd "${BUILD_DIR:-build}" && ctest --output-on-failure --timeout 600)
+bash scripts/package-check.sh
 if [ "${SANITIZE:-1}" != 0 ]; then bash scripts/sanitize.sh; fi
