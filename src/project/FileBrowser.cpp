@@ -23,11 +23,20 @@ const QString TFileBrowser::KnownTypesMask =
 // Every file: "*.*" would leave out the names without a dot.
 const QString TFileBrowser::AnyFileMask = QStringLiteral("*");
 
-// Keeps, of the whole file system, the chain of folders from the top down to the root folder and
-// everything below the root, so that the tree can show the root as its one top node.
+// Keeps, of the whole file system, the chain of folders from the top down to one folder (the
+// chain's end), so that a view can show that folder whatever else the file system holds. Over
+// the folder tree it keeps everything below the end too, and the tree shows the end as its one
+// top node; over the file list it keeps every file, and the list shows the end's files. The file
+// system models drop rows that their filters reject, so the folders on the chain are kept by
+// the models' filters and left out here instead.
 class TFolderChainFilter : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    enum TKeep {
+        FoldersBelow,
+        Files
+    };
+
+    TFolderChainFilter(TKeep keep, QObject* parent) : QSortFilterProxyModel(parent), m_keep(keep) {}
 
     // folder in clean form ("/" or without a trailing separator); empty lets nothing through.
     void SetChainEnd(const QString& folder)
@@ -41,15 +50,18 @@ protected:
     {
         if (m_end.isEmpty()) return false;
         const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
-        const QString path = model->filePath(model->index(row, 0, parent));
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString path = model->filePath(index);
         const auto within = [](const QString& inner, const QString& outer) {
             return inner == outer ||
                    inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
         };
-        return within(path, m_end) || within(m_end, path);
+        if (within(m_end, path)) return true;
+        return m_keep == Files ? !model->isDir(index) : within(path, m_end);
     }
 
 private:
+    TKeep m_keep;
     QString m_end;
 };
 
@@ -109,7 +121,7 @@ TFileBrowser::TFileBrowser(TWorkbenchHost& host) : m_host(host)
     m_folders->setReadOnly(true);
     // By name, as the desktop's file managers show folders; the file system's own order is none.
     m_folders->sort(0, Qt::AscendingOrder);
-    m_chain = new TFolderChainFilter(this);
+    m_chain = new TFolderChainFilter(TFolderChainFilter::FoldersBelow, this);
     m_chain->setSourceModel(m_folders);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("ShellTreeView1"));
@@ -131,12 +143,17 @@ TFileBrowser::TFileBrowser(TWorkbenchHost& host) : m_host(host)
     layout->addWidget(m_filter);
 
     m_files = new QFileSystemModel(this);
-    m_files->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    // Folders pass the model's filter (the mask applies to files only) and the list's chain
+    // filter leaves them out.
+    m_files->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     m_files->setNameFilterDisables(false);
     m_files->setReadOnly(true);
     m_files->sort(0, Qt::AscendingOrder);
+    m_fileChain = new TFolderChainFilter(TFolderChainFilter::Files, this);
+    m_fileChain->setSourceModel(m_files);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("ShellListView1"));
+    m_list->setModel(m_fileChain);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -150,6 +167,10 @@ TFileBrowser::TFileBrowser(TWorkbenchHost& host) : m_host(host)
     connect(m_cboBrowser, &QComboBox::currentIndexChanged, this,
             [this] { m_host.RunCommand([this] { cboBrowserChange(); }); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, &TFileBrowser::OpenListItem);
+    // The list's folder can drop out of the model while the model refreshes its parents.
+    connect(m_fileChain, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!m_listed.isEmpty() && !m_list->rootIndex().isValid()) ListFolder(m_listed);
+    });
 
     // The root follows the project: its source root when it opens, the top of the file system
     // (where the browser starts) when it closes.
@@ -187,8 +208,7 @@ void TFileBrowser::SetRoot(const QString& folder)
 
 QString TFileBrowser::SelectedFolder() const
 {
-    if (m_list->model() != m_files) return QString();
-    return AddBackslash(QDir::toNativeSeparators(m_files->filePath(m_list->rootIndex())));
+    return m_listed.isEmpty() ? QString() : AddBackslash(QDir::toNativeSeparators(m_listed));
 }
 
 void TFileBrowser::SelectFolder(const QString& folder)
@@ -199,22 +219,14 @@ void TFileBrowser::SelectFolder(const QString& folder)
 
 void TFileBrowser::ShowFolder(const QModelIndex& treeIndex)
 {
-    const QString path = treeIndex.isValid() ? m_folders->filePath(m_chain->mapToSource(treeIndex)) : QString();
-    if (path.isEmpty()) {
-        // No folder: an empty list (the model's top level would show the file system's top).
-        if (m_list->model() == m_files) {
-            QItemSelectionModel* selection = m_list->selectionModel();
-            m_list->setModel(nullptr);
-            delete selection;
-        }
-        return;
-    }
-    if (m_list->model() != m_files) {
-        QItemSelectionModel* selection = m_list->selectionModel();
-        m_list->setModel(m_files);
-        delete selection;
-    }
-    m_list->setRootIndex(m_files->setRootPath(path));
+    ListFolder(treeIndex.isValid() ? m_folders->filePath(m_chain->mapToSource(treeIndex)) : QString());
+}
+
+void TFileBrowser::ListFolder(const QString& path)
+{
+    m_listed = path;
+    m_fileChain->SetChainEnd(path);
+    m_list->setRootIndex(path.isEmpty() ? QModelIndex() : m_fileChain->mapFromSource(m_files->setRootPath(path)));
 }
 
 void TFileBrowser::ApplyMask()
@@ -232,8 +244,10 @@ void TFileBrowser::cboBrowserChange()
 
 void TFileBrowser::OpenListItem(const QModelIndex& index)
 {
-    if (!index.isValid() || index.model() != m_files || m_files->isDir(index)) return;
-    const QString path = SelectedFolder() + m_files->fileName(index);
+    if (!index.isValid() || index.model() != m_fileChain) return;
+    const QModelIndex file = m_fileChain->mapToSource(index);
+    if (m_files->isDir(file)) return;
+    const QString path = SelectedFolder() + m_files->fileName(file);
     m_host.RunCommand([this, path] { m_host.Documents().OpenFile(path); });
 }
 

@@ -50,6 +50,8 @@ protected:
 
 private:
     void ShowFolder(const QModelIndex& treeIndex);
+    // Lists the files of the folder at path (in the models' form); an empty path lists nothing.
+    void ListFolder(const QString& path);
     void ApplyMask();
 
     TWorkbenchHost& m_host;
@@ -60,5 +62,7 @@ private:
     QFileSystemModel* m_folders;
     TFolderChainFilter* m_chain;
     QFileSystemModel* m_files;
+    TFolderChainFilter* m_fileChain;
     QString m_root;
+    QString m_listed;  // the folder the list shows, in the models' form
 };
