@@ -18,6 +18,8 @@ PACKAGES=(
   libsecret-1-0 dbus dbus-daemon gnome-keyring
   # trying the GUI as a user would
   xvfb xauth xdotool imagemagick
+  # checking the installed program and its package (desktop-file-validate, update-mime-database, cpack's shlibdeps)
+  desktop-file-utils shared-mime-info dpkg-dev
 )
 
 missing=()

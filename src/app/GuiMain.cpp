@@ -23,6 +23,8 @@ int RunGui(char* programName, const QStringList& files)
     QApplication::setApplicationVersion(QStringLiteral(VELLUMO_VERSION));
     PrepareIconTheme();
     QApplication::setWindowIcon(VellumoIcon());
+    // The launcher entry (vellumo.desktop) the desktop matches the window to.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellumo"));
 
     TMainWindowOptions options;
     options.ProgramFolder = LocateProgramFolder(QApplication::applicationDirPath());

@@ -6,7 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString LocateProgramFolder(const QString& executableFolder, const QString& installedDataFolder)
+QString RelativeDataFolder()
+{
+    return QStringLiteral(VELLUMO_RELATIVE_DATADIR);
+}
+
+QString LocateProgramFolder(const QString& executableFolder, const QString& installedDataFolder,
+                            const QString& relativeDataFolder)
 {
     const QString beside = AddBackslash(executableFolder);
     const auto holdsData = [](const QString& folder) {
@@ -14,6 +20,10 @@ QString LocateProgramFolder(const QString& executableFolder, const QString& inst
                QFileInfo(folder + QStringLiteral("Help")).isDir();
     };
     if (holdsData(beside)) return beside;
+    if (!relativeDataFolder.isEmpty()) {
+        const QString relative = AddBackslash(QDir::toNativeSeparators(QDir::cleanPath(beside + relativeDataFolder)));
+        if (holdsData(relative)) return relative;
+    }
     const QString installed = AddBackslash(installedDataFolder);
     if (!installed.isEmpty() && holdsData(installed)) return installed;
     return beside;

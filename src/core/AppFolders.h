@@ -13,11 +13,16 @@ struct TProfileRecord {
     QString CustomTagsFile;   // DataFolder + "CustTags.cfg"
 };
 
-// The folder with Defaults/ and Help/: beside the executable when it holds them (the build tree),
-// otherwise the installed data folder when that exists, otherwise beside the executable.
-// Ends with a separator.
+// The installed data folder as seen from the installed executable's folder ("../share/vellumo").
+QString RelativeDataFolder();
+
+// The folder with Defaults/ and Help/, the first of these that holds them: beside the executable
+// (the build tree), the data folder at relativeDataFolder from the executable's folder (an
+// installed program, wherever its prefix was chosen), the data folder of the prefix the program
+// was built for. When none does, beside the executable. Ends with a separator.
 QString LocateProgramFolder(const QString& executableFolder,
-                            const QString& installedDataFolder = QStringLiteral(VELLUMO_INSTALL_DATADIR));
+                            const QString& installedDataFolder = QStringLiteral(VELLUMO_INSTALL_DATADIR),
+                            const QString& relativeDataFolder = RelativeDataFolder());
 
 // The data folder's paths, computed from the user's data folder.
 TProfileRecord ProfilePaths();

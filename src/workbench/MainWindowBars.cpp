@@ -100,7 +100,7 @@ void TfrmMain::BuildViews()
     m_pcTools->setDocumentMode(true);
     m_pcTools->setIconSize(QSize(22, 22));
     // The side panel's slots, filled by the features: the project tree, the templates, the
-    // snippets and the file browser (hidden until it has something to show).
+    // snippets and the file browser.
     auto addToolTab = [this](const QString& name, const QString& icon, const QString& hint) {
         auto* page = NamedWidget(name, m_pcTools);
         TightColumn(page);
@@ -111,8 +111,7 @@ void TfrmMain::BuildViews()
     addToolTab(QStringLiteral("tsProject"), QStringLiteral("project-development"), tr("Project"));
     addToolTab(QStringLiteral("tsTemplates"), QStringLiteral("document-new-from-template"), tr("Templates"));
     addToolTab(QStringLiteral("tsSnips"), QStringLiteral("code-context"), tr("Snippets"));
-    const int browserTab = addToolTab(QStringLiteral("tsBrowser"), QStringLiteral("folder"), tr("Files"));
-    m_pcTools->setTabVisible(browserTab, false);
+    addToolTab(QStringLiteral("tsBrowser"), QStringLiteral("system-file-manager"), tr("File Browser"));
 
     auto* documents = NamedWidget(QStringLiteral("pnlDocuments"), m_splitter);
     auto* documentsLayout = TightColumn(documents);

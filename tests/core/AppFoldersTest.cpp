@@ -111,15 +111,28 @@ TEST(AppFolders, DataFolderThatCannotBeCreated)
     settings.EraseSection("Options");
 }
 
-TEST(AppFolders, ProgramFolderBesideTheExecutableFirst)
+TEST(AppFolders, ProgramFolderBesideTheExecutableThenRelativeThenConfigured)
 {
-    TTestDir dir;
-    const QString exe = dir.File(QStringLiteral("bin"));
-    const QString installed = dir.File(QStringLiteral("share/vellumo"));
-    QDir().mkpath(exe);
-    EXPECT_EQ(LocateProgramFolder(exe, installed), exe + QLatin1Char('/'));  // neither holds data
-    QDir().mkpath(installed + QStringLiteral("/Help"));
-    EXPECT_EQ(LocateProgramFolder(exe, installed), installed + QLatin1Char('/'));
-    QDir().mkpath(exe + QStringLiteral("/Defaults"));
-    EXPECT_EQ(LocateProgramFolder(exe, installed), exe + QLatin1Char('/'));
+    // An executable installed into <prefix>/bin, its data in <prefix>/share/vellumo, and the
+    // data folder of the prefix it was configured for elsewhere.
+    struct TCase {
+        QStringList dataIn;  // the folders that hold Help/
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {{}, "prefix/bin"},
+        {{"usr/share/vellumo"}, "usr/share/vellumo"},
+        {{"prefix/share/vellumo", "usr/share/vellumo"}, "prefix/share/vellumo"},
+        {{"prefix/bin", "prefix/share/vellumo", "usr/share/vellumo"}, "prefix/bin"},
+    };
+    for (const TCase& c : cases) {
+        TTestDir dir;
+        const QString exe = dir.File(QStringLiteral("prefix/bin"));
+        QDir().mkpath(exe);
+        for (const QString& folder : c.dataIn) QDir().mkpath(dir.File(folder + QStringLiteral("/Help")));
+        EXPECT_EQ(
+            LocateProgramFolder(exe, dir.File(QStringLiteral("usr/share/vellumo")), QStringLiteral("../share/vellumo")),
+            dir.File(QLatin1String(c.expected)) + QLatin1Char('/'))
+            << c.expected;
+    }
 }

@@ -356,11 +356,13 @@ TEST_F(MainWindowTest, LayoutHasTheNamedControls)
 
     QTabWidget* tools = window->pcTools();
     ASSERT_EQ(tools->count(), 4);
+    // Four tabs the user reaches, each known by its icon and tool tip.
     for (int i = 0; i < tools->count(); ++i) {
         EXPECT_TRUE(tools->tabText(i).isEmpty());
         EXPECT_FALSE(tools->tabIcon(i).isNull());
+        EXPECT_TRUE(tools->isTabVisible(i));
     }
-    EXPECT_FALSE(tools->isTabVisible(3));
+    EXPECT_EQ(tools->tabToolTip(3), QStringLiteral("File Browser"));
     EXPECT_EQ(window->tmrUpdate()->interval(), 500);
     EXPECT_TRUE(window->tmrUpdate()->isActive());
 
