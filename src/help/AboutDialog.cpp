@@ -527,18 +527,18 @@ void TfrmDLGAbout::CheckForUpdates()
         });
         file.close();
     }
-
     QGuiApplication::restoreOverrideCursor();
     m_progress->hide();
-    if (!failure.isEmpty()) m_host.Prompter().ShowWarning(QString::fromLatin1(AboutTexts::DownloadError), failure);
 
-    // After a failed download the file is empty and gives the defaults.
+    // After a failed download the file is empty and gives the defaults. The file is gone before
+    // the warning waits for the user.
     TUpdateDefinition definition;
     const bool read =
         created && m_host.RunCommand([&] { definition = ReadUpdateDefinition(localFile, m_addresses.WebPage); });
     if (!read) definition = ReadUpdateDefinition(QString(), m_addresses.WebPage);
-    ShowDefinition(definition);
     if (created) QFile::remove(localFile);
+    if (!failure.isEmpty()) m_host.Prompter().ShowWarning(QString::fromLatin1(AboutTexts::DownloadError), failure);
+    ShowDefinition(definition);
 
     m_checking = false;
     m_check->setEnabled(true);
