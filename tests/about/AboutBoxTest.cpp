@@ -308,6 +308,7 @@ TEST_F(AboutBoxTest, AFailedDownloadWarnsAndShowsTheDefaults)
     };
     const QList<TCase> cases = {
         {"missing file", [&] { m_server.Serve("/def", newer, 404); }, "Not Found"},
+        {"endless redirects", [&] { m_server.Redirect("/def", m_server.Url("/def")); }, "redirect"},
         {"no answer", [&] { m_server.Silent("/def"); }, "within 0.3 seconds"},
         {"too large, said in advance", [&] { m_server.Serve("/def", oversized); }, "larger than 65536 bytes"},
         {"too large, found while reading", [&] { m_server.Serve("/def", oversized, 200, false); },
