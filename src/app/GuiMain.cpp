@@ -4,6 +4,7 @@
 #include "editors/EditorsFeature.h"
 #include "library/LibraryFeature.h"
 #include "project/ProjectFeature.h"
+#include "publish/PropertiesCommand.h"
 #include "publish/PublishFeature.h"
 #include "tags/TagsFeature.h"
 #include "workbench/AppIcons.h"
@@ -33,6 +34,7 @@ int RunGui(char* programName, const QStringList& files)
     InstallLibraryFeature(window.Host());
     InstallPublishFeature(window.Host());
     InstallTagsFeature(window.Host());
+    InstallPropertiesFeature(window.Host());
     window.show();
     return QApplication::exec();
 }
