@@ -276,33 +276,49 @@ TEST_F(PropertiesDialogTest, RootsAreStoredWithTheirSeparatorAndAnEmptyDestinati
     EXPECT_EQ(shown, QStringLiteral("/srv/site/|/srv/out/"));
 }
 
-TEST_F(PropertiesDialogTest, CancelWritesNothingButTheSelectedTag)
+TEST_F(PropertiesDialogTest, ClosingWithoutOkWritesNothingButTheSelectedTag)
 {
     const QByteArray stored = "[Header]\r\nName=Old\r\n[ZorvoTags]\r\nCount=1\r\n1=FOOTER\r\n"
                               "[FOOTER_Define]\r\nCount=1\r\n1=(c) old\r\n";
-    ASSERT_NO_FATAL_FAILURE(Open(stored, [&](TfrmDLGProperties& d) {
-        d.txtProj_Name()->setText(QStringLiteral("New"));
-        d.txtFTP_Password()->setText(QStringLiteral("s3cret"));
-        d.ShowPage(TfrmDLGProperties::PageZorvoTags);
-        m_prompter->Inputs.append(QStringLiteral("news"));
-        d.TagEditor()->btnAddTag()->click();
-        d.TagEditor()->memTag()->setPlainText(QStringLiteral("Open on Sunday"));
-        d.btnCancel()->click();
-    }));
-    Properties();
+    const struct {
+        const char* Way;
+        std::function<void(TfrmDLGProperties&)> Close;
+    } ways[] = {
+        {"Cancel", [](TfrmDLGProperties& d) { d.btnCancel()->click(); }},
+        {"Escape", [](TfrmDLGProperties& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TfrmDLGProperties& d) { d.close(); }},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open(stored, {}));
+    for (const auto& way : ways) {
+        WriteBytes(m_project, stored);
+        bool closed = false;
+        SetDriver([&](TfrmDLGProperties& d) {
+            d.show();
+            d.txtProj_Name()->setText(QStringLiteral("New"));
+            d.txtFTP_Password()->setText(QStringLiteral("s3cret"));
+            d.ShowPage(TfrmDLGProperties::PageZorvoTags);
+            m_prompter->Inputs.append(QStringLiteral("news"));
+            d.TagEditor()->btnAddTag()->click();
+            d.TagEditor()->memTag()->setPlainText(QStringLiteral("Open on Sunday"));
+            way.Close(d);
+            closed = !d.isVisible();
+        });
+        Properties();
 
-    EXPECT_EQ(Value("Header", "Name"), "Old");
-    EXPECT_EQ(Value("FTP", "Password"), Missing);
-    TBigIniFile project(m_project);
-    TStringList names, text;
-    project.ReadNumberedList("ZorvoTags", names);
-    project.ReadNumberedList("NEWS_Define", text);
-    EXPECT_EQ(names, (TStringList{"FOOTER", "NEWS"}));
-    EXPECT_EQ(text, (TStringList{"Open on Sunday"}));
-    EXPECT_EQ(Value("FOOTER_Define", "1"), "(c) old");
-    // Nothing else reached the file.
-    EXPECT_FALSE(project.SectionExists("Publishing"));
-    EXPECT_FALSE(project.SectionExists("Options"));
+        EXPECT_TRUE(closed) << way.Way;
+        EXPECT_EQ(Value("Header", "Name"), "Old") << way.Way;
+        EXPECT_EQ(Value("FTP", "Password"), Missing) << way.Way;
+        TBigIniFile project(m_project);
+        TStringList names, text;
+        project.ReadNumberedList("ZorvoTags", names);
+        project.ReadNumberedList("NEWS_Define", text);
+        EXPECT_EQ(names, (TStringList{"FOOTER", "NEWS"})) << way.Way;
+        EXPECT_EQ(text, (TStringList{"Open on Sunday"})) << way.Way;
+        EXPECT_EQ(Value("FOOTER_Define", "1"), "(c) old") << way.Way;
+        // Nothing else reached the file.
+        EXPECT_FALSE(project.SectionExists("Publishing")) << way.Way;
+        EXPECT_FALSE(project.SectionExists("Options")) << way.Way;
+    }
 }
 
 TEST_F(PropertiesDialogTest, HtmlEditorOpensOnTheTagPageWithThePageFolderAsSourceRoot)
