@@ -13,6 +13,9 @@ PACKAGES=(
   fonts-liberation2 breeze-icon-theme adwaita-icon-theme
   # tests, benchmarks, fuzzing, the style check
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev clang-format
+  # the keychain that keeps the FTP password key (QtKeychain loads libsecret), and the private
+  # D-Bus session with an unlocked keyring in which scripts/keychain-test.sh tests it
+  libsecret-1-0 dbus dbus-daemon gnome-keyring
   # trying the GUI as a user would
   xvfb xauth xdotool imagemagick
 )

@@ -7,4 +7,6 @@ bash scripts/setup.sh
 bash scripts/build.sh
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 (cd "${BUILD_DIR:-build}" && ctest --output-on-failure --timeout 600)
+# The keychain test, skipped above for want of a keychain, in a D-Bus session with one.
+bash scripts/keychain-test.sh
 if [ "${SANITIZE:-1}" != 0 ]; then bash scripts/sanitize.sh; fi

@@ -16,22 +16,35 @@
 
 #include <optional>
 
+struct TProfileRecord;
+
 // The prefix of the protected form in the project file.
 inline constexpr char ProtectedPasswordPrefix[] = "vpw1:";
 
-// Where the key is looked for and kept. The defaults are the keychain service "Vellumo" and the
-// key file "password.key" in the user's data folder.
+// Where the key is looked for and kept. The key (32 random bytes) is looked for in the keychain
+// under KeychainService, then in KeyFile, and the first found is used; only when neither holds one
+// is a new key made: in the keychain when the keychain works, otherwise in the key file (mode 0600,
+// its folder made as needed). A stored value is read with either key, so a value protected while
+// the keychain was away still reads once it is back. The keychain is asked in a local event loop,
+// so it needs a QCoreApplication; without one only the key file is used.
 struct TPasswordKeyPlace {
     QString KeychainService = QStringLiteral("Vellumo");
     QString KeyFile;          // full path of the fallback key file
     bool UseKeychain = true;  // false: the key file only (tests, machines without a desktop)
 };
 
+// The program's place: the keychain service "Vellumo" and DataFolder + "password.key".
+TPasswordKeyPlace DefaultPasswordKeyPlace(const TProfileRecord& profile);
+
 // The value to store for a password typed by the user: empty for an empty password, otherwise the
-// protected form. Throws EInOutError (without the password in its text) when no key can be had.
+// protected form. Throws EInOutError (without the password in its text) when no key can be had,
+// for example when the key file cannot be written or is damaged (a damaged key file is never
+// replaced: the passwords protected with it would be lost).
 QByteArray ProtectPassword(const QString& clear, const TPasswordKeyPlace& place);
 
 // The clear password of a stored value: empty for an empty value, the decrypted text of the
 // protected form, the unshifted text of the older form. None when a protected value cannot be
-// decrypted (another user's or machine's key, a damaged value): the caller keeps the stored value.
+// decrypted (another user's or machine's key, a damaged value, no key at all): the caller keeps the
+// stored value. Never makes a key. Throws EInOutError when the key file it needs cannot be read or
+// is damaged.
 std::optional<QString> RevealPassword(const QByteArray& stored, const TPasswordKeyPlace& place);

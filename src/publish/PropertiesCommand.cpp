@@ -13,7 +13,6 @@ namespace {
 
 const QString NoProjectMessage = QStringLiteral("No project filename exists!\n\rPlease create/save project first.");
 const QString CommandsName = QStringLiteral("PropertiesCommands");
-const QString KeyFileName = QStringLiteral("password.key");
 
 // The folder of the page being edited, with its separator; empty for an untitled page.
 QString PageFolder(const QString& pageFileName)
@@ -56,16 +55,9 @@ void TPropertiesCommands::Run(int page, const QString& sourceRootDefault)
     if (m_runDialog(*dialog) == QDialog::Accepted) m_host.SetLogEnabled(dialog->LogPublishing());
 }
 
-TPasswordKeyPlace DefaultPasswordKeyPlace(const TWorkbenchHost& host)
-{
-    TPasswordKeyPlace place;
-    place.KeyFile = host.Profile().DataFolder + KeyFileName;
-    return place;
-}
-
 TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host)
 {
-    return InstallPropertiesFeature(host, DefaultPasswordKeyPlace(host));
+    return InstallPropertiesFeature(host, DefaultPasswordKeyPlace(host.Profile()));
 }
 
 TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host, const TPasswordKeyPlace& keyPlace)

@@ -40,12 +40,8 @@ private:
     TDialogRunner m_runDialog;
 };
 
-// Where the FTP password's key is kept for the user of host: the desktop's keychain, or the key
-// file in the user's data folder.
-TPasswordKeyPlace DefaultPasswordKeyPlace(const TWorkbenchHost& host);
-
-// Installs the properties command into host, which owns it; keyPlace defaults to
-// DefaultPasswordKeyPlace(host).
+// Installs the properties command into host, which owns it; keyPlace defaults to the program's
+// place for the user of host (DefaultPasswordKeyPlace of its profile).
 TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host);
 TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host, const TPasswordKeyPlace& keyPlace);
 
