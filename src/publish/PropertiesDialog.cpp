@@ -149,12 +149,14 @@ TfrmDLGProperties::TfrmDLGProperties(TWorkbenchHost& host, const TPasswordKeyPla
     setWindowTitle(Caption);
     setModal(true);
 
-    m_tvMenu = new QListWidget;
+    // Everything made here belongs to the dialog at once: a project file that cannot be read
+    // stops the making of the tag page, and what was made goes with the dialog.
+    m_tvMenu = new QListWidget(this);
     m_tvMenu->setObjectName(QStringLiteral("tvMenu"));
     for (const char* entry : MenuEntries) m_tvMenu->addItem(QString::fromLatin1(entry));
     m_tvMenu->setFixedWidth(MenuWidth);
 
-    m_nbProp = new QStackedWidget;
+    m_nbProp = new QStackedWidget(this);
     m_nbProp->setObjectName(QStringLiteral("nbProp"));
     m_nbProp->addWidget(BuildSitePage());
     m_nbProp->addWidget(BuildOptionsPage());
@@ -226,10 +228,10 @@ QWidget* TfrmDLGProperties::BuildOptionsPage()
 
 QWidget* TfrmDLGProperties::BuildZorvoTagsPage()
 {
+    m_tags = new TZorvoTagEditor(m_host, ProjectZorvoTagStore(m_projectFile), m_nbProp);
     auto* warning = new QLabel(TagsWarning);
     warning->setObjectName(QStringLiteral("lblWarning"));
     warning->setStyleSheet(QStringLiteral("color: red;"));
-    m_tags = new TZorvoTagEditor(m_host, ProjectZorvoTagStore(m_projectFile));
     auto* content = new QVBoxLayout;
     content->addWidget(warning);
     content->addWidget(m_tags, 1);

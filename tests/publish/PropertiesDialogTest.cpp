@@ -29,6 +29,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray Missing = QByteArrayLiteral("<missing>");
@@ -375,6 +377,18 @@ TEST_F(PropertiesDialogTest, NoProjectShowsTheMessageAndNoDialog)
                                          "Message: No project filename exists!\n\rPlease create/save project first.")));
     }
     EXPECT_EQ(m_shown, 0);
+}
+
+TEST_F(PropertiesDialogTest, ProjectFileThatCannotBeReadIsReportedAndNoDialogShown)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("[Header]\r\nName=x\r\n", {}));
+    // Not a regular file any more: the dialog cannot read it.
+    ASSERT_TRUE(QFile::remove(m_project));
+    ASSERT_EQ(mkfifo(QFile::encodeName(m_project).constData(), 0600), 0);
+    Properties();
+    EXPECT_EQ(m_shown, 0);
+    ASSERT_EQ(m_prompter->Calls.size(), 1);
+    EXPECT_TRUE(m_prompter->Calls[0].startsWith(QStringLiteral("Error: "))) << m_prompter->Calls[0].toStdString();
 }
 
 TEST_F(PropertiesDialogTest, PortAndNumbersThatDoNotParseReadAsTheirDefaults)
