@@ -5,6 +5,7 @@
 #include "help/AboutFeature.h"
 #include "library/LibraryFeature.h"
 #include "project/ProjectFeature.h"
+#include "publish/PropertiesCommand.h"
 #include "publish/PublishFeature.h"
 #include "tags/TagsFeature.h"
 #include "workbench/AppIcons.h"
@@ -37,6 +38,7 @@ int RunGui(char* programName, const QStringList& files)
     InstallPublishFeature(window.Host());
     InstallTagsFeature(window.Host());
     InstallAboutFeature(window.Host());
+    InstallPropertiesFeature(window.Host());
     window.show();
     return QApplication::exec();
 }

@@ -114,6 +114,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     commands.CloseFile = [&host] { host.Action(TCommand::actFileClose)->trigger(); };
     commands.Host = &host;
     commands.InsertText = [this](const QString& text) { InsertText(text); };
+    commands.FileName = [this] { return m_fileName; };
     m_toolPages = new THtmlToolPages(m_editor, commands, this);
 
     auto* tsEditor = new QWidget;

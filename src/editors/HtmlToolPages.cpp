@@ -3,6 +3,7 @@
 #include "editors/EditorFiles.h"
 #include "editors/SourceEditor.h"
 #include "editors/ZorvoTagCombo.h"
+#include "publish/PropertiesCommand.h"
 #include "tags/CustomTags.h"
 #include "tags/CustomTagsDialog.h"
 #include "tags/ZorvoTagEditor.h"
@@ -313,8 +314,8 @@ void THtmlToolPages::BuildFormattingPage()
 
 namespace {
 
-// A control of the tag pages whose work comes with the project properties: present, not yet usable.
-QToolButton* PendingButton(const QString& name, const QString& caption, const QString& icon)
+// A button of the "ZorvoTags" page; it stays disabled until it has a host to work with.
+QToolButton* TagPageButton(const QString& name, const QString& caption, const QString& icon)
 {
     auto* button = new QToolButton;
     button->setObjectName(name);
@@ -414,10 +415,19 @@ void THtmlToolPages::BuildZorvoTagsPage(const THtmlFrameCommands& frame)
     m_cboZorvoTag->setMinimumWidth(ComboWidth);
     bar->addWidget(m_cboZorvoTag);
     AddGap(bar);
-    bar->addWidget(PendingButton(QStringLiteral("btnProperties"), QStringLiteral("Properties"),
-                                 QStringLiteral("document-properties")));
+    m_btnProperties = TagPageButton(QStringLiteral("btnProperties"), QStringLiteral("Properties"),
+                                    QStringLiteral("document-properties"));
+    if (m_host) {
+        m_btnProperties->setEnabled(true);
+        const std::function<QString()> fileName = frame.FileName;
+        connect(m_btnProperties, &QToolButton::clicked, this, [this, fileName] {
+            m_host->RunCommand(
+                [this, fileName] { RunPropertiesFromEditor(*m_host, fileName ? fileName() : QString()); });
+        });
+    }
+    bar->addWidget(m_btnProperties);
     bar->addSeparator();
-    m_btnGlobalTagEditor = PendingButton(QStringLiteral("btnGlobalTagEditor"), QStringLiteral("Global ZorvoTags"),
+    m_btnGlobalTagEditor = TagPageButton(QStringLiteral("btnGlobalTagEditor"), QStringLiteral("Global ZorvoTags"),
                                          QStringLiteral("insert-text"));
     if (m_host) {
         m_btnGlobalTagEditor->setEnabled(true);

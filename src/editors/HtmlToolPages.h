@@ -34,6 +34,8 @@ struct THtmlFrameCommands {
     TWorkbenchHost* Host = nullptr;
     // Puts a text in place of the editor's selection (cboZorvoTag).
     std::function<void(const QString&)> InsertText;
+    // The edited page's file name, empty for an untitled page (btnProperties).
+    std::function<QString()> FileName;
 };
 
 // An insertion command: the texts put before and after the selection.
@@ -68,6 +70,7 @@ public:
     QComboBox* cboParaAdvanced() const { return m_cboParaAdvanced; }
     QComboBox* cboCustomTags() const { return m_cboCustomTags; }
     TZorvoTagCombo* cboZorvoTag() const { return m_cboZorvoTag; }
+    QToolButton* btnProperties() const { return m_btnProperties; }
     QToolButton* btnGlobalTagEditor() const { return m_btnGlobalTagEditor; }
 
     // The custom tag list drops down: its entries become the names of the custom tags file, in
@@ -95,6 +98,7 @@ private:
     QComboBox* m_cboParaAdvanced = nullptr;
     QComboBox* m_cboCustomTags = nullptr;
     TZorvoTagCombo* m_cboZorvoTag = nullptr;
+    QToolButton* m_btnProperties = nullptr;
     QToolButton* m_btnGlobalTagEditor = nullptr;
     TWorkbenchHost* m_host = nullptr;
     QList<QAction*> m_commands;
