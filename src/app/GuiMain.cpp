@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "editors/EditorsFeature.h"
+#include "help/HelpFeature.h"
 #include "library/LibraryFeature.h"
 #include "project/ProjectFeature.h"
 #include "publish/PublishFeature.h"
@@ -33,6 +34,7 @@ int RunGui(char* programName, const QStringList& files)
     InstallLibraryFeature(window.Host());
     InstallPublishFeature(window.Host());
     InstallTagsFeature(window.Host());
+    InstallHelpFeature(window.Host());
     window.show();
     return QApplication::exec();
 }
