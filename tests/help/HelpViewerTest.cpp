@@ -138,6 +138,26 @@ TEST_F(HelpViewerTest, LastFileLinkOpensOnlyAnExistingProjectAndStopsWhenTheQues
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
 }
 
+TEST_F(HelpViewerTest, LinksActivatedFromTheKeyboardAreTakenAsThePageWritesThem)
+{
+    const QString project = m_data.File(QStringLiteral("site/site.Vellumo"));
+    WriteBytes(project, "[Header]\r\n");
+    WriteBytes(HelpFile(QStringLiteral("welcome.html")), "<html><body><p><a href=\"ACTION://LASTFILE\">upper</a></p>"
+                                                         "<p><a href=\"action://new\">lower</a></p></body></html>");
+    auto window = MakeHelpWindow();
+    window->Host().SetLastFile(project);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    THelpViewer* viewer = Help->htmWelcome();
+    viewer->setFocus();
+    for (int link = 0; link < 2; ++link) {
+        QTest::keyClick(viewer, Qt::Key_Tab);
+        ASSERT_TRUE(viewer->textCursor().hasSelection()) << link;
+        QTest::keyClick(viewer, Qt::Key_Return);
+    }
+    EXPECT_EQ(Happened.join(QStringLiteral(" | ")).toStdString(), "command actProjNew");
+}
+
 TEST_F(HelpViewerTest, RecentProjectsLinkPopsUpTheRecentProjectsMenu)
 {
     WriteBytes(HelpFile(QStringLiteral("welcome.html")),
