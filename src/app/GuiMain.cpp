@@ -3,6 +3,7 @@
 #include "core/AppFolders.h"
 #include "editors/EditorsFeature.h"
 #include "help/AboutFeature.h"
+#include "help/HelpFeature.h"
 #include "library/LibraryFeature.h"
 #include "project/ProjectFeature.h"
 #include "publish/PropertiesCommand.h"
@@ -39,6 +40,7 @@ int RunGui(char* programName, const QStringList& files)
     InstallTagsFeature(window.Host());
     InstallAboutFeature(window.Host());
     InstallPropertiesFeature(window.Host());
+    InstallHelpFeature(window.Host());
     window.show();
     return QApplication::exec();
 }

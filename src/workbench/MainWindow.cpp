@@ -4,7 +4,6 @@
 #include "workbench/ActionTable.h"
 #include "workbench/AppIcons.h"
 #include "workbench/DocumentArea.h"
-#include "workbench/HelpViewer.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QAction>
@@ -13,7 +12,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLocale>
@@ -30,8 +28,6 @@ namespace {
 const QString DesignCaption = QStringLiteral("Vellumo");
 const QString CaptionSuffix = QStringLiteral(" .:Vellumo:.");
 const QString ProjectExtension = QStringLiteral(".VELLUMO");
-// The program's line break inside messages: LF CR.
-const QString LineBreak = QStringLiteral("\n\r");
 
 }  // namespace
 
@@ -54,6 +50,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     if (!prompter) prompter = std::make_shared<TDialogPrompter>([this] { return this; });
     m_host = new TWorkbenchHost({this, m_nbMain, m_pcTools, m_pcMDI, m_pnlOutput, m_lbReport}, std::move(prompter),
                                 std::move(options.Clock), std::move(options.Launcher), this);
+    m_host->SetProgramFolder(m_programFolder);
     for (const TActionEntry& entry : MainActionTable()) addAction(Action(entry.Id));
     BuildMenus();
     BuildToolBar();
@@ -66,11 +63,11 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     connect(m_tmrUpdate, &QTimer::timeout, this, &TfrmMain::tmrUpdateTimer);
     m_tmrUpdate->start();
 
-    // Creation, in order: the temporary file list starts empty; the welcome page is shown; the
-    // data folder is located (and seeded on the first start); the start settings are read and
-    // the stored position applied.
+    // Creation, in order: the temporary file list starts empty; the welcome view is in front (the
+    // help feature loads the welcome page into it); the data folder is located (and seeded on the
+    // first start); the start settings are read and the stored position applied.
     m_host->DeleteTempFiles();
-    ShowViewerPage(HelpFolder() + QStringLiteral("welcome.html"));
+    m_host->SyncViewerChecks();
     m_host->SetProfile(LocateAndSeed(m_programFolder));
     m_host->RunCommand([this] {
         const TStartSettings start = ReadStartSettings(m_host->Profile().SettingsFile);
@@ -83,11 +80,6 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() = default;
-
-QString TfrmMain::HelpFolder() const
-{
-    return m_programFolder + QStringLiteral("Help") + QDir::separator();
-}
 
 QAction* TfrmMain::Action(TCommand command) const
 {
@@ -107,8 +99,6 @@ void TfrmMain::ConnectActions()
     main->setCheckable(true);
     m_host->SetCommand(TCommand::actViewerHelp, [this, help] { ViewerCommand(help->data().toInt()); });
     m_host->SetCommand(TCommand::actViewerMain, [this, main] { ViewerCommand(main->data().toInt()); });
-    m_host->SetCommand(TCommand::actHelpContents,
-                       [this] { ShowViewerPage(HelpFolder() + QStringLiteral("index.html")); });
     m_host->SetCommand(TCommand::actFileExit, [this] { close(); });
     // The settings command is kept for its key and hint but offers nothing yet.
     Action(TCommand::actFileSettings)->setVisible(false);
@@ -117,31 +107,9 @@ void TfrmMain::ConnectActions()
 
 void TfrmMain::ViewerCommand(int page)
 {
-    if (page == PageIntro) {
-        ShowViewerPage(HelpFolder() + QStringLiteral("welcome.html"));
-        return;
-    }
+    // The help feature, when installed, makes the welcome command reload the welcome page too.
     m_nbMain->setCurrentIndex(page);
     m_host->SyncViewerChecks();
-}
-
-void TfrmMain::ShowViewerPage(const QString& path)
-{
-    m_nbMain->setCurrentIndex(PageIntro);
-    m_host->SyncViewerChecks();
-    if (!QFileInfo::exists(path)) {
-        m_host->Prompter().ShowMessage(QStringLiteral("Missing ") + path + LineBreak +
-                                       QStringLiteral("For Loading into HTML Viewer"));
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_host->Prompter().ShowMessage(QStringLiteral("Unable to open HTML File") + LineBreak +
-                                       QFileInfo(path).fileName());
-        return;
-    }
-    m_viewer->SetHelpFolder(HelpFolder());
-    m_viewer->ShowPage(path, QString::fromUtf8(file.readAll()));
 }
 
 void TfrmMain::tmrUpdateTimer()

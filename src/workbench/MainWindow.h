@@ -26,7 +26,6 @@ class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QToolBar;
-class THelpViewer;
 class TRibbonBar;
 class TWorkbenchHost;
 
@@ -55,17 +54,13 @@ public:
     QAction* Action(TCommand command) const;
 
     QString ProgramFolder() const { return m_programFolder; }
-    QString HelpFolder() const;
     // The title the task bar shows for the application: the project's file name or "Vellumo".
     QString ApplicationTitle() const { return m_applicationTitle; }
 
-    // Shows an HTML file in the welcome viewer and puts the welcome view in front.
-    void ShowViewerPage(const QString& path);
     // The update timer's work: caption, task-bar title and the tab area's visibility.
     void tmrUpdateTimer();
 
     // --- controls
-    THelpViewer* htmWelcome() const { return m_viewer; }
     QStackedWidget* nbMain() const { return m_nbMain; }
     QTabWidget* pcTools() const { return m_pcTools; }
     QTabWidget* pcMDI() const { return m_pcMDI; }
@@ -115,7 +110,6 @@ private:
 
     TRibbonBar* m_ribbon = nullptr;
     QStackedWidget* m_nbMain = nullptr;
-    THelpViewer* m_viewer = nullptr;
     QToolBar* m_toolBar = nullptr;
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_pcTools = nullptr;

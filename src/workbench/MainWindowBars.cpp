@@ -2,7 +2,6 @@
 // show the commands (main menu, pop-up menus, tool bar, ribbon).
 
 #include "workbench/AppIcons.h"
-#include "workbench/HelpViewer.h"
 #include "workbench/MainWindow.h"
 #include "workbench/RibbonBar.h"
 #include "workbench/WorkbenchHost.h"
@@ -75,10 +74,9 @@ void TfrmMain::BuildViews()
     centralLayout->addWidget(m_nbMain, 1);
     setCentralWidget(central);
 
-    // Page 0: the welcome and help viewer.
+    // Page 0: the welcome view; the help feature puts its viewer here.
     auto* pgIntro = NamedWidget(QStringLiteral("pgIntro"), m_nbMain);
-    m_viewer = new THelpViewer(pgIntro);
-    TightColumn(pgIntro)->addWidget(m_viewer);
+    TightColumn(pgIntro);
     m_nbMain->addWidget(pgIntro);
 
     // Page 1: the editor view.

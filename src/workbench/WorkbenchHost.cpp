@@ -150,6 +150,19 @@ void TWorkbenchHost::ShowEditorView()
     SyncViewerChecks();
 }
 
+void TWorkbenchHost::ShowIntroView()
+{
+    m_widgets.Views->setCurrentIndex(PageIntro);
+    SyncViewerChecks();
+}
+
+void TWorkbenchHost::SetViewContent(int page, QWidget* content)
+{
+    QWidget* view = m_widgets.Views->widget(page);
+    Q_ASSERT(view && view->layout());
+    if (view && view->layout()) view->layout()->addWidget(content);
+}
+
 void TWorkbenchHost::SyncViewerChecks()
 {
     Action(TCommand::actViewerHelp)->setChecked(m_widgets.Views->currentIndex() == PageIntro);

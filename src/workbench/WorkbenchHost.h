@@ -76,6 +76,9 @@ public:
     TLauncher& Launcher() const { return *m_launcher; }
     QDateTime Now() const { return m_clock(); }
     QWidget* Window() const { return m_widgets.Window; }
+    // The folder with Defaults/ and Help/; ends with a separator.
+    QString ProgramFolder() const { return m_programFolder; }
+    void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     const TProfileRecord& Profile() const { return m_profile; }
     void SetProfile(const TProfileRecord& profile) { m_profile = profile; }
 
@@ -118,8 +121,11 @@ public:
     void SetLogLines(const QStringList& lines);
     QListWidget* LogList() const { return m_widgets.Log; }
 
-    // --- views
+    // --- views: page 0 of nbMain is the welcome view, page 1 the editor view.
     void ShowEditorView();
+    void ShowIntroView();
+    // Fills a view with a feature's widget (the welcome viewer fills page 0).
+    void SetViewContent(int page, QWidget* content);
     // Check marks of the two view commands follow the page in front.
     void SyncViewerChecks();
 
@@ -168,6 +174,7 @@ private:
     QHash<int, std::function<void()>> m_commands;
     QHash<QString, QMenu*> m_popups;
 
+    QString m_programFolder;
     QString m_projectFile;
     bool m_projectModified = false;
     bool m_logEnabled = false;

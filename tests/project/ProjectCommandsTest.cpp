@@ -95,7 +95,7 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
     window->pcMDI()->setCurrentIndex(2);
     AddTab(window.get(), tkHtml, QString());
     ASSERT_TRUE(window->Host().ProjectModified());
-    window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
+    window->Host().ShowIntroView();
     TriggerCommand(window.get(), TCommand::actProjSave);
     EXPECT_EQ(ListOf(m_project, "Files"),
               (TStringList{"about.html", "index.html", "..\\other\\o.css", "missing.js", "img\\logo.png"}));
@@ -342,9 +342,9 @@ TEST_F(ProjectCommandsTest, OpenCommandAsksAboutTheProjectThenEachModifiedDocume
 
     // A cancelled dialog asks nothing and leaves the view as it was.
     m_prompter->Calls.clear();
-    window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
+    window->Host().ShowIntroView();
     Commands->AddFileToProject(Site("about.html"));
-    window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
+    window->Host().ShowIntroView();
     TriggerCommand(window.get(), TCommand::actProjOpen);
     EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Open: Load project file")});
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageIntro);

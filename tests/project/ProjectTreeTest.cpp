@@ -89,7 +89,7 @@ TEST_F(ProjectWindowTest, AddStoresPathsRelativeToTheProjectAndLogsUnderTheSwitc
     Commands->OpenProject(project);
     ASSERT_TRUE(window->Host().LogEnabled());
     window->lbReport()->clear();
-    window->ShowViewerPage(m_program.File(QStringLiteral("Help/welcome.html")));
+    window->Host().ShowIntroView();
 
     const QString logo = sites.File(QStringLiteral("site/img/logo.png"));
     Commands->AddFileToProject(logo);

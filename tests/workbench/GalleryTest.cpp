@@ -1,6 +1,7 @@
 // Pictures of the main window and the message dialogs, written to the build folder's gallery/
 // for a person to look at.
 #include "core/AppFolders.h"
+#include "help/HelpFeature.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
 #include "project/ProjectTree.h"
@@ -48,6 +49,7 @@ TEST(Gallery, MainWindowAndMessageDialogs)
     options.Prompter = prompter;
     TfrmMain window(std::move(options));
     InstallProjectFeature(window.Host());
+    InstallHelpFeature(window.Host());
     window.show();
     window.showNormal();
     window.resize(1280, 800);

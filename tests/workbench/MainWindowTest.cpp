@@ -4,7 +4,6 @@
 #include "core/Settings.h"
 #include "workbench/ActionTable.h"
 #include "workbench/DocumentArea.h"
-#include "workbench/HelpViewer.h"
 #include "workbench/RibbonBar.h"
 
 #include <QAction>
@@ -13,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -23,7 +21,6 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -122,11 +119,6 @@ QStringList Names(std::initializer_list<const char*> names)
     QStringList list;
     for (const char* name : names) list << QString::fromLatin1(name);
     return list;
-}
-
-QString PageText(const TfrmMain& window)
-{
-    return window.htmWelcome()->toPlainText();
 }
 
 }  // namespace
@@ -350,8 +342,8 @@ TEST_F(MainWindowTest, RibbonShowsTabsPanesAndButtons)
 TEST_F(MainWindowTest, LayoutHasTheNamedControls)
 {
     auto window = MakeWindow();
-    for (const char* name : {"tbMain", "nbMain", "pgIntro", "pgMain", "htmWelcome", "ToolBar1", "pcTools", "tsProject",
-                             "tsTemplates", "tsSnips", "tsBrowser", "pcMDI", "pnlOutput", "lbReport", "tmrUpdate"})
+    for (const char* name : {"tbMain", "nbMain", "pgIntro", "pgMain", "ToolBar1", "pcTools", "tsProject", "tsTemplates",
+                             "tsSnips", "tsBrowser", "pcMDI", "pnlOutput", "lbReport", "tmrUpdate"})
         EXPECT_NE(window->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
 
     QTabWidget* tools = window->pcTools();
@@ -501,26 +493,16 @@ TEST_F(MainWindowTest, ViewCommandsSwitchPagesAndCheckMarksFollow)
         EXPECT_EQ(help->isChecked(), page == TfrmMain::PageIntro);
         EXPECT_EQ(main->isChecked(), page == TfrmMain::PageMain);
     };
-    // The welcome page is in front at start.
+    // The welcome view is in front at start.
     expectPage(TfrmMain::PageIntro);
-    EXPECT_TRUE(PageText(*window).contains(QStringLiteral("Welcome page")));
 
     main->trigger();
     expectPage(TfrmMain::PageMain);
     main->trigger();  // again: stays, keeps its mark
     expectPage(TfrmMain::PageMain);
 
-    // Welcome/Help reloads the page from disk.
-    WriteBytes(m_program.File(QStringLiteral("Help/welcome.html")), "<html><body>Changed welcome</body></html>");
     help->trigger();
     expectPage(TfrmMain::PageIntro);
-    EXPECT_TRUE(PageText(*window).contains(QStringLiteral("Changed welcome")));
-
-    // Contents shows the help index, even from the editor view.
-    main->trigger();
-    window->Action(TCommand::actHelpContents)->trigger();
-    expectPage(TfrmMain::PageIntro);
-    EXPECT_TRUE(PageText(*window).contains(QStringLiteral("Help contents")));
 
     // Document and project commands put the editor view in front; edit commands do not.
     window->Action(TCommand::actEditCopy)->trigger();
@@ -532,18 +514,6 @@ TEST_F(MainWindowTest, ViewCommandsSwitchPagesAndCheckMarksFollow)
         expectPage(TfrmMain::PageMain);
     }
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
-}
-
-TEST_F(MainWindowTest, MissingWelcomePageIsReportedAndTheWindowStarts)
-{
-    QFile::remove(m_program.File(QStringLiteral("Help/welcome.html")));
-    auto window = MakeWindow();
-    const QString path = m_program.Path() + QStringLiteral("Help/welcome.html");
-    EXPECT_EQ(m_prompter->Calls, QStringList{QStringLiteral("Message: Missing ") + path +
-                                             QStringLiteral("\n\rFor Loading into HTML Viewer")});
-    EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageIntro);
-    window->show();
-    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, CommandErrorsAreReportedWithTheSystemsMessage)
@@ -665,21 +635,4 @@ TEST_F(MainWindowTest, RecentProjectsMenuListsExistingProjects)
     menu->actions()[0]->trigger();
     EXPECT_EQ(opened, QStringList{second});
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
-}
-
-TEST_F(MainWindowTest, WelcomePagePicturesComeFromTheHelpFolder)
-{
-    QImage picture(16, 8, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    ASSERT_TRUE(QDir().mkpath(m_program.File(QStringLiteral("Help/pics"))));
-    ASSERT_TRUE(picture.save(m_program.File(QStringLiteral("Help/pics/logo.png"))));
-    WriteBytes(m_program.File(QStringLiteral("Help/welcome.html")),
-               "<html><body><img src=\"pics/logo.png\"><img src=\"pics/missing.png\"></body></html>");
-    auto window = MakeWindow();
-    QTextDocument* page = window->htmWelcome()->document();
-    const QImage shown =
-        page->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("pics/logo.png"))).value<QImage>();
-    EXPECT_EQ(shown.size(), QSize(16, 8));
-    EXPECT_FALSE(page->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("pics/missing.png"))).isValid());
-    EXPECT_TRUE(m_prompter->Calls.isEmpty());
 }

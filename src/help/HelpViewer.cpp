@@ -1,8 +1,10 @@
-#include "workbench/HelpViewer.h"
+#include "help/HelpViewer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 
 THelpViewer::THelpViewer(QWidget* parent) : QTextBrowser(parent)
@@ -17,12 +19,36 @@ THelpViewer::THelpViewer(QWidget* parent) : QTextBrowser(parent)
     document()->setDefaultFont(font);
     document()->setDefaultStyleSheet(
         QStringLiteral("pre, code, tt, kbd, samp { font-family: 'Courier New', monospace; }"));
+    connect(this, &QTextBrowser::anchorClicked, this, &THelpViewer::AnchorClicked);
 }
 
 void THelpViewer::ShowPage(const QString& path, const QString& html)
 {
     m_pagePath = path;
     setHtml(html);
+}
+
+void THelpViewer::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The browser reports a clicked link while it handles the release.
+    m_releasedOn = anchorAt(event->position().toPoint());
+    QTextBrowser::mouseReleaseEvent(event);
+    m_releasedOn.clear();
+}
+
+void THelpViewer::AnchorClicked(const QUrl& url)
+{
+    QString link = m_releasedOn;
+    if (link.isEmpty()) {
+        // Activated from the keyboard: the focused link is the cursor's selection.
+        QTextCursor cursor = textCursor();
+        if (cursor.hasSelection()) {
+            cursor.setPosition(cursor.selectionStart() + 1);
+            link = cursor.charFormat().anchorHref();
+        }
+    }
+    if (link.isEmpty()) link = url.toString();
+    emit LinkClicked(link);
 }
 
 QVariant THelpViewer::loadResource(int type, const QUrl& name)

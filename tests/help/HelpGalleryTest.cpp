@@ -1,0 +1,173 @@
+// The pictures of the help pages, made from the real program on a copy of the demo site. Each is
+// written full size to the build folder's gallery/ (checked like every gallery picture) and, scaled
+// down for the help pages, to gallery/help/; scripts/help-pictures.sh copies those into data/Help.
+
+#include "editors/FindReplace.h"
+#include "editors/HTMLEditor.h"
+#include "editors/HtmlToolPages.h"
+#include "editors/SourceEditor.h"
+#include "help/HelpFeature.h"
+#include "library/LibraryFeature.h"
+#include "library/LibraryPanel.h"
+#include "project/WizNewProject.h"
+#include "publish/PublishCommands.h"
+#include "publish/PublishDialog.h"
+#include "publish/PublishFeature.h"
+#include "support/GalleryDemo.h"
+#include "support/GallerySnap.h"
+#include "tags/CustomTagsDialog.h"
+#include "tags/TagsFeature.h"
+#include "tags/ZorvoTagEditor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Gallery = QStringLiteral(VELLUMO_GALLERY_FOLDER);
+
+// Takes the widget's picture and keeps a copy at most width pixels wide for the help pages.
+void SnapForHelp(QWidget* widget, const QString& name, QSize minimum, int width)
+{
+    QApplication::processEvents();
+    const QString full = Gallery + QStringLiteral("/help-") + name;
+    ASSERT_NO_FATAL_FAILURE(SnapToGallery(widget, full, minimum));
+    QImage picture(full);
+    if (picture.width() > width) picture = picture.scaledToWidth(width, Qt::SmoothTransformation);
+    // 256 colours keep the pictures of the window small and still sharp.
+    picture = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    ASSERT_TRUE(QDir().mkpath(Gallery + QStringLiteral("/help")));
+    ASSERT_TRUE(picture.save(Gallery + QStringLiteral("/help/") + name, "PNG", 9)) << name.toStdString();
+}
+
+}  // namespace
+
+TEST(HelpGallery, PicturesOfTheHelpPages)
+{
+    const QString current = QDir::currentPath();
+    TGalleryDemo demo;
+    TLibraryPanel* library = nullptr;
+    TPublishCommands* publish = nullptr;
+    ASSERT_NO_FATAL_FAILURE(demo.Start({}, [&](TWorkbenchHost& host) {
+        // The demo's global ZorvoTags and two custom tags, as a user who made them has them; the
+        // data folder has been seeded with the templates and snippets by now.
+        WriteBytes(host.Profile().SettingsFile, ReadBytes(QStringLiteral(VELLUMO_DEMO_SITE "/global-tags.cfg")));
+        WriteBytes(host.Profile().CustomTagsFile,
+                   "[CustomTags]\r\nCount=2\r\n1=Note\r\n2=Figure\r\n"
+                   "[BeforeNote]\r\nCount=2\r\n1=<aside class=\"note\">\r\n2=  <p>\r\n"
+                   "[AfterNote]\r\nCount=2\r\n1=</p>\r\n2=</aside>\r\n"
+                   "[BeforeFigure]\r\nCount=2\r\n1=<figure>\r\n2=  <img src=\"img/hero.png\" alt=\"\">\r\n"
+                   "[AfterFigure]\r\nCount=1\r\n1=</figure>\r\n");
+        library = InstallLibraryFeature(host);
+        publish = InstallPublishFeature(host);
+        InstallTagsFeature(host);
+        InstallHelpFeature(host);
+    }));
+    TfrmMain& window = demo.Window();
+    TWorkbenchHost& host = demo.Host();
+    window.resize(1200, 820);
+
+    // The editor view: the project tree, a page in the HTML editor and the log.
+    auto* page = qobject_cast<TframeHTMLEditor*>(demo.Open(QStringLiteral("index.html")));
+    ASSERT_NE(page, nullptr);
+    page->SynEdit1()->setCursorPosition(8, 0);
+    auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("tvProject"));
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    window.tmrUpdateTimer();
+    SnapForHelp(&window, QStringLiteral("main-window.png"), QSize(1000, 700), 720);
+
+    // The HTML editor's four tool pages.
+    const char* tools[] = {"html-tools-simple.png", "html-tools-formatting.png", "html-tools-special.png",
+                           "html-tools-zorvotags.png"};
+    for (int index = 0; index < 4; ++index) {
+        page->Panel1()->PageControl1()->setCurrentIndex(index);
+        SnapForHelp(page->Panel1(), QLatin1String(tools[index]), QSize(300, 40), 760);
+    }
+    page->ShowFirstToolPage();
+
+    // The page's preview, with its ZorvoTags expanded.
+    page->pcEditor()->setCurrentIndex(1);
+    auto* preview = page->findChild<QTextBrowser*>(QStringLiteral("htmPreview"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->toPlainText().contains(QStringLiteral("Harbour Lane")); }));
+    SnapForHelp(&window, QStringLiteral("html-preview.png"), QSize(1000, 700), 640);
+    page->pcEditor()->setCurrentIndex(0);
+
+    // Replace, on a page of the editor.
+    page->ShowReplace();
+    ASSERT_NE(page->Search()->dlgReplace(), nullptr);
+    SnapForHelp(page->Search()->dlgReplace(), QStringLiteral("replace-dialog.png"), QSize(250, 100), 480);
+    page->Search()->dlgReplace()->hide();
+
+    // A script and a picture in their tabs.
+    ASSERT_NE(demo.Open(QStringLiteral("js/site.js")), nullptr);
+    SnapForHelp(host.Documents().Tabs(), QStringLiteral("script-editor.png"), QSize(500, 300), 640);
+    ASSERT_NE(demo.Open(QStringLiteral("img/gallery-harbour.png")), nullptr);
+    SnapForHelp(host.Documents().Tabs(), QStringLiteral("image-viewer.png"), QSize(500, 300), 640);
+
+    // The templates list of the side panel.
+    host.SidePanel()->setCurrentWidget(host.SidePanelSlot(QStringLiteral("tsTemplates")));
+    ASSERT_GT(library->lvTemplates()->rowCount(), 2);
+    library->lvTemplates()->selectRow(0);
+    SnapForHelp(host.SidePanel(), QStringLiteral("templates-list.png"), QSize(200, 300), 320);
+    host.SidePanel()->setCurrentIndex(0);
+
+    // The new-project wizard's details page.
+    {
+        TfrmWizNewProject wizard(*demo.Prompter, {}, &window);
+        wizard.deCreationDate()->setDate(QDate(2026, 3, 14));
+        wizard.show();
+        wizard.BitBtn3Click();
+        wizard.txtProject_Name()->setText(QStringLiteral("Harbour Lane Bakery"));
+        wizard.txtProject_Author()->setText(QStringLiteral("Mira Holt"));
+        SnapForHelp(&wizard, QStringLiteral("wizard-details.png"), QSize(600, 380), 560);
+    }
+
+    // The global ZorvoTag editor with the demo's tag chosen.
+    {
+        TfrmDLGZorvoTags dialog(host, &window);
+        dialog.show();
+        dialog.Editor()->cboTag()->setCurrentIndex(0);
+        emit dialog.Editor()->cboTag()->activated(0);
+        SnapForHelp(&dialog, QStringLiteral("zorvotags-dialog.png"), QSize(500, 380), 560);
+        dialog.reject();
+    }
+
+    // The custom tags dialog with a tag chosen.
+    {
+        TfrmDLGCustomTags dialog(host, &window);
+        dialog.show();
+        dialog.lbTags()->setCurrentRow(0);
+        SnapForHelp(&dialog, QStringLiteral("custom-tags-dialog.png"), QSize(500, 300), 560);
+        dialog.reject();
+    }
+
+    // The publish dialog after a run of the demo site.
+    host.Documents().CloseAll();
+    bool published = false;
+    publish->SetDialogRunner([&](TfrmDLGPublish& dialog) {
+        dialog.show();
+        dialog.btnPublish()->click();
+        published = !dialog.LogLines().isEmpty();
+        SnapForHelp(&dialog, QStringLiteral("publish-dialog.png"), QSize(500, 300), 560);
+        dialog.reject();
+    });
+    window.Action(TCommand::actProjPublish)->trigger();
+    EXPECT_TRUE(published);
+
+    EXPECT_TRUE(demo.Prompter->Calls.isEmpty()) << demo.Prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    QDir::setCurrent(current);
+}
