@@ -177,7 +177,8 @@ TFileBrowser::TFileBrowser(TWorkbenchHost& host) : m_host(host)
     connect(&m_host, &TWorkbenchHost::ProjectOpened, this, [this](const QString& project) {
         const QSignalBlocker blocker(m_cboBrowser);
         m_cboBrowser->setCurrentIndex(int(TBrowserRoot::Source));
-        SetRoot(AbsoluteBrowserRoot(project, m_host.BrowserRoot()));
+        // Read as the root choice reads it, so a blank source root gives the project folder here too.
+        SetRoot(BrowserRootFolder(project, TBrowserRoot::Source));
     });
     connect(&m_host, &TWorkbenchHost::ProjectClosed, this, [this] { SetRoot(QDir::rootPath()); });
 

@@ -161,6 +161,17 @@ TEST_F(FileBrowserTest, RootFollowsTheProjectAndTheRootChoice)
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(FileBrowserTest, AnEmptySourceRootOpensAtTheProjectFolderAsTheRootChoiceDoes)
+{
+    // The properties write an empty source root for a folder field left blank.
+    WriteBytes(m_project, "[Header]\r\nName=Site\r\n[Publishing]\r\nSourceRoot=\r\n");
+    m_window->Host().RequestOpenProject(m_project);
+    EXPECT_EQ(m_browser->Root(), Site());
+    m_browser->cboBrowser()->setCurrentIndex(1);
+    m_browser->cboBrowser()->setCurrentIndex(0);
+    EXPECT_EQ(m_browser->Root(), Site());
+}
+
 TEST_F(FileBrowserTest, FilterAndFolderChooseTheListedFiles)
 {
     m_browser->SetRoot(Site());
