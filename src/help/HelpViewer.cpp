@@ -1,5 +1,8 @@
 #include "help/HelpViewer.h"
 
+#include "core/FileIO.h"
+#include "core/InOutError.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -63,9 +66,12 @@ QVariant THelpViewer::loadResource(int type, const QUrl& name)
         return image;
     }
     if (type == QTextDocument::StyleSheetResource) {
-        QFile css(file);
-        if (!css.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(css.readAll());
+        // Only a regular file: a FIFO or device named by a page must not block the window.
+        try {
+            return QString::fromUtf8(ReadRegularFile(file));
+        } catch (const EInOutError&) {
+            return {};
+        }
     }
     return {};
 }

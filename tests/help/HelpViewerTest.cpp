@@ -14,6 +14,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+
 namespace {
 
 class HelpViewerTest : public MainWindowTest {
@@ -248,6 +250,20 @@ TEST_F(HelpViewerTest, PicturesComeFromTheHelpFolderWhateverFolderThePageIsIn)
     EXPECT_EQ(shown.size(), QSize(16, 8));
     EXPECT_FALSE(document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("pics/missing.png"))).isValid());
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
+}
+
+TEST_F(HelpViewerTest, StyleSheetsAreReadOnlyFromRegularFiles)
+{
+    WriteBytes(HelpFile(QStringLiteral("help.css")), "p { color: navy; }");
+    // A FIFO would block the window for as long as no one writes to it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(HelpFile(QStringLiteral("pipe.css"))).constData(), 0600), 0);
+    auto window = MakeHelpWindow();
+    QTextDocument* document = Help->htmWelcome()->document();
+    const auto styleSheet = [&](const char* name) {
+        return document->resource(QTextDocument::StyleSheetResource, QUrl(QLatin1String(name)));
+    };
+    EXPECT_EQ(styleSheet("help.css").toString(), QStringLiteral("p { color: navy; }"));
+    EXPECT_FALSE(styleSheet("pipe.css").isValid());
 }
 
 }  // namespace
