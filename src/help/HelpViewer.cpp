@@ -3,7 +3,6 @@
 #include "core/FileIO.h"
 #include "core/InOutError.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
