@@ -17,5 +17,7 @@ rm -rf "$BUILD_DIR/gallery/help"
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/help_gallery_test" --gtest_brief=1
 mkdir -p data/Help/pictures
 cp "$BUILD_DIR"/gallery/help/*.png data/Help/pictures/
+# The build's copy of the help pages beside the program gets the new pictures too.
+cmake --build "$BUILD_DIR" --target vellumo_data >/dev/null
 echo "Pictures copied into data/Help/pictures:"
 ls -l data/Help/pictures
