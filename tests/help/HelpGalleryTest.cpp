@@ -2,14 +2,21 @@
 // written full size to the build folder's gallery/ (checked like every gallery picture) and, scaled
 // down for the help pages, to gallery/help/; scripts/help-pictures.sh copies those into data/Help.
 
+#include "about/LoopbackHttpServer.h"
+#include "core/IniFile.h"
 #include "editors/FindReplace.h"
 #include "editors/HTMLEditor.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/SourceEditor.h"
+#include "help/AboutDialog.h"
+#include "help/AboutFeature.h"
 #include "help/HelpFeature.h"
 #include "library/LibraryFeature.h"
 #include "library/LibraryPanel.h"
+#include "project/FileBrowser.h"
 #include "project/WizNewProject.h"
+#include "publish/PropertiesCommand.h"
+#include "publish/PropertiesDialog.h"
 #include "publish/PublishCommands.h"
 #include "publish/PublishDialog.h"
 #include "publish/PublishFeature.h"
@@ -30,6 +37,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -57,9 +65,18 @@ void SnapForHelp(QWidget* widget, const QString& name, QSize minimum, int width)
 TEST(HelpGallery, PicturesOfTheHelpPages)
 {
     const QString current = QDir::currentPath();
+    // The update check of the about box asks a server on loopback, which offers a newer version.
+    TLoopbackHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    server.Serve("/Vellumo.KestrowUDF",
+                 "[Header]\r\nVersion=0.2.0.0\r\nURL=https://vellumo.example/vellumo-0.2.0.tar.gz\r\n"
+                 "[ReleaseNotes]\r\nCount=3\r\n1=Version 0.2.0.0\r\n2=- Faster publishing of large sites\r\n"
+                 "3=- More pictures in the help pages\r\n");
     TGalleryDemo demo;
     TLibraryPanel* library = nullptr;
     TPublishCommands* publish = nullptr;
+    TPropertiesCommands* properties = nullptr;
+    TAboutCommands* about = nullptr;
     ASSERT_NO_FATAL_FAILURE(demo.Start({}, [&](TWorkbenchHost& host) {
         // The demo's global ZorvoTags and two custom tags, as a user who made them has them; the
         // data folder has been seeded with the templates and snippets by now.
@@ -74,6 +91,16 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
         publish = InstallPublishFeature(host);
         InstallTagsFeature(host);
         InstallHelpFeature(host);
+        // The FTP password's key in a key file of the test's data folder, not in the keychain.
+        TPasswordKeyPlace keys;
+        keys.UseKeychain = false;
+        keys.KeyFile = host.Profile().DataFolder + QStringLiteral("password.key");
+        properties = InstallPropertiesFeature(host, keys);
+        about = InstallAboutFeature(host);
+        TBigIniFile settings(host.Profile().SettingsFile);
+        settings.WriteString("Internet", "UpdateURL", server.Url("/Vellumo.KestrowUDF").toUtf8());
+        settings.WriteString("Internet", "WebPage", "https://vellumo.example/");
+        settings.UpdateFile();
     }));
     TfrmMain& window = demo.Window();
     TWorkbenchHost& host = demo.Host();
@@ -88,6 +115,23 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
     tree->expandAll();
     window.tmrUpdateTimer();
     SnapForHelp(&window, QStringLiteral("main-window.png"), QSize(1000, 700), 720);
+
+    // The file browser with the site's folders and the files of its top folder (before the preview
+    // below writes its copy of the page beside it).
+    {
+        auto* browser = window.findChild<TFileBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        host.SidePanel()->setCurrentWidget(host.SidePanelSlot(QStringLiteral("tsBrowser")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return browser->ShellListView1()->model()->rowCount(browser->ShellListView1()->rootIndex()) >= 3; }));
+        // The tree's subfolders are loaded from a thread: the picture shows them once they are there.
+        const QTreeView* folders = browser->ShellTreeView1();
+        const QModelIndex top = folders->model()->index(0, 0, folders->rootIndex());
+        static_cast<void>(QTest::qWaitFor([&] { return folders->model()->rowCount(top) >= 3; }));
+        browser->ShellTreeView1()->expand(top);
+        SnapForHelp(host.SidePanel(), QStringLiteral("file-browser.png"), QSize(200, 300), 320);
+        host.SidePanel()->setCurrentIndex(0);
+    }
 
     // The HTML editor's four tool pages.
     const char* tools[] = {"html-tools-simple.png", "html-tools-formatting.png", "html-tools-special.png",
@@ -167,6 +211,45 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
     });
     window.Action(TCommand::actProjPublish)->trigger();
     EXPECT_TRUE(published);
+
+    // The five pages of the project properties, after that publish run.
+    QString publishedCount;
+    properties->SetDialogRunner([&](TfrmDLGProperties& dialog) {
+        dialog.show();
+        dialog.txtFTP_Host()->setText(QStringLiteral("ftp.harbourlane.example"));
+        dialog.txtFTP_Directory()->setText(QStringLiteral("/htdocs"));
+        dialog.txtFTP_Username()->setText(QStringLiteral("mira"));
+        dialog.txtFTP_Password()->setText(QStringLiteral("not shown"));
+        QComboBox* tags = dialog.TagEditor()->cboTag();
+        tags->setCurrentIndex(tags->findText(QStringLiteral("Footer")));
+        emit tags->activated(tags->currentIndex());
+        publishedCount = dialog.txtPub_PublishedCount()->text();
+        const char* const pages[] = {"properties-site.png", "properties-options.png", "properties-zorvotags.png",
+                                     "properties-publishing.png", "properties-ftp.png"};
+        for (int index = 0; index < 5; ++index) {
+            dialog.ShowPage(index);
+            SnapForHelp(&dialog, QLatin1String(pages[index]), QSize(500, 300), 560);
+        }
+        dialog.btnCancel()->click();
+        return dialog.result();
+    });
+    window.Action(TCommand::actProjProp)->trigger();
+    EXPECT_EQ(publishedCount, QStringLiteral("1"));
+
+    // The about box: its first page, and the updates page after the check it makes on opening.
+    bool aboutShown = false;
+    about->SetDialogRunner([&](TfrmDLGAbout& dialog) {
+        aboutShown = true;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.UpdateChecks() == 1; }, 10000));
+        SnapForHelp(&dialog, QStringLiteral("about-box.png"), QSize(600, 380), 560);
+        dialog.ShowPage(TfrmDLGAbout::PageUpdates);
+        SnapForHelp(&dialog, QStringLiteral("about-updates.png"), QSize(600, 380), 560);
+        dialog.reject();
+    });
+    window.Action(TCommand::actHelpAbout)->trigger();
+    EXPECT_TRUE(aboutShown);
+    EXPECT_EQ(server.Requests, QStringList{QStringLiteral("/Vellumo.KestrowUDF")});
 
     EXPECT_TRUE(demo.Prompter->Calls.isEmpty()) << demo.Prompter->Calls.join(QLatin1Char('\n')).toStdString();
     QDir::setCurrent(current);
