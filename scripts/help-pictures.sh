@@ -6,13 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="$PWD"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_TESTS=ON "${launcher[@]}" >/dev/null
-cmake --build "$BUILD_DIR" --target help_gallery_test vellumo_data
+bash scripts/build.sh --target help_gallery_test vellumo_data
 rm -rf "$BUILD_DIR/gallery/help"
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/help_gallery_test" --gtest_brief=1
 mkdir -p data/Help/pictures

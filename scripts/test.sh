@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything, runs the fuzz targets for a short bounded time, then
-# the whole test suite, the keychain test in a D-Bus session, the installed program and its Debian package (scripts/package-check.sh),
-# and then the same suite under the sanitizers (SANITIZE=0 skips that).
+# the whole test suite, the keychain test in a D-Bus session, the installed program and its Debian
+# package (scripts/package-check.sh), and then the same suite under the sanitizers (SANITIZE=0
+# skips that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
