@@ -7,7 +7,7 @@
 //
 // Project files written by older versions hold the password with every byte shifted by a fixed
 // amount (UnscrambleText); such a value is still read, and is written in the protected form the
-// next time the properties are confirmed.
+// next time the properties are confirmed while a key can be had.
 //
 // The password never reaches a log, a message or an error text.
 

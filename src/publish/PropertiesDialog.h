@@ -7,7 +7,8 @@
 // first saves the tag being edited there.
 //
 // The FTP password is shown in clear in its password field only; it is written in the protected
-// form, never in clear, and never logged.
+// form, never in clear, and never logged. When no key can be had, a password the user did not
+// change is written back as it was stored, so the other fields can still be saved.
 
 #include "publish/PasswordProtection.h"
 

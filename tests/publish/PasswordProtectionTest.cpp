@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace {
@@ -149,22 +151,25 @@ TEST_F(PasswordProtectionTest, WithoutAWorkingKeychainTheKeyGoesToTheKeyFile)
     EXPECT_EQ(QFileInfo(m_keyFile).size(), 32);
     EXPECT_EQ(Mode(m_keyFile), 0600u);
     EXPECT_EQ(RevealPassword(stored, m_place), QStringLiteral("secret"));
-    // That keychain fails at once, so it is asked again next time.
-    EXPECT_FALSE(KeychainGivenUp());
 }
 
 TEST_F(PasswordProtectionTest, AKeychainThatFailsSlowlyIsLeftAloneForTheRun)
 {
-    // Every failure counts as slow here, as one after D-Bus's long timeout would.
-    SetKeychainSlowFailureMs(0);
     TPasswordKeyPlace place = m_place;
     place.UseKeychain = true;
     place.KeychainService = QStringLiteral("VellumoTestNoKeychain");
+    // A failure within the limit leaves the keychain to be asked again next time.
+    SetKeychainSlowFailureMs(std::numeric_limits<int>::max());
+    ProtectPassword(QStringLiteral("secret"), place);
+    const bool givenUpAfterQuickFailure = KeychainGivenUp();
+    // With no limit every failure counts as slow, as one after D-Bus's long timeout would.
+    SetKeychainSlowFailureMs(0);
     const QByteArray stored = ProtectPassword(QStringLiteral("secret"), place);
-    const bool givenUp = KeychainGivenUp();
+    const bool givenUpAfterSlowFailure = KeychainGivenUp();
     SetKeychainSlowFailureMs(-1);
     RetryKeychain();
-    EXPECT_TRUE(givenUp);
+    EXPECT_FALSE(givenUpAfterQuickFailure);
+    EXPECT_TRUE(givenUpAfterSlowFailure);
     EXPECT_EQ(RevealPassword(stored, m_place), QStringLiteral("secret"));
 }
 
