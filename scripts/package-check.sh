@@ -60,7 +60,7 @@ for file in usr/bin/vellumo usr/share/vellumo/Defaults/Blank.HTML usr/share/vell
   grep -q " \./$file\$" "$work/contents.txt" || fail "the package lacks /$file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for dependency in libqt6widgets6 libqscintilla2-qt6 qt6-qpa-plugins; do
+for dependency in libqt6widgets6 libqscintilla2-qt6 qt6-qpa-plugins libsecret-1-0; do
   [[ $depends == *"$dependency"* ]] || fail "the package does not depend on $dependency: $depends"
 done
 dpkg-deb -x "$deb" "$work/root"

@@ -357,21 +357,18 @@ void TfrmDLGProperties::ReadFields(const QString& sourceRootDefault)
     } catch (const EInOutError&) {
         // No key to be had: the same as a value that cannot be decrypted.
     }
-    if (password) {
-        m_ftpPassword->setText(*password);
-    } else {
-        // Shown empty and kept as stored unless the user types a new password.
-        m_keptPassword = ftp.Password;
-        m_keepPassword = true;
-        connect(m_ftpPassword, &QLineEdit::textEdited, this, [this] { m_keepPassword = false; });
-    }
+    // One that cannot be revealed is shown empty.
+    m_storedPassword = ftp.Password;
+    m_passwordRevealed = password.has_value();
+    if (password) m_ftpPassword->setText(*password);
+    connect(m_ftpPassword, &QLineEdit::textChanged, this, [this] { m_passwordEdited = true; });
     m_ftpUsername->setText(Text(ftp.Username));
 }
 
 void TfrmDLGProperties::WriteFields()
 {
-    // The password's stored form first: when no key can be had nothing is written.
-    const QByteArray password = m_keepPassword ? m_keptPassword : ProtectPassword(m_ftpPassword->text(), m_keyPlace);
+    // The password's stored form first: when a new password cannot be protected nothing is written.
+    const QByteArray password = PasswordToStore();
 
     TBigIniFile project(m_projectFile);
     project.WriteString(SecHeader, KeyName, LineBytes(m_name->text()));
@@ -397,6 +394,22 @@ void TfrmDLGProperties::WriteFields()
     for (int i = 0; i < tags->count(); ++i) names.append(tags->itemData(i).toByteArray());
     project.WriteNumberedList(SecZorvoTags, names);
     project.UpdateFile();
+}
+
+QByteArray TfrmDLGProperties::PasswordToStore() const
+{
+    // A password the user typed (or cleared) is protected, or OK fails with the error.
+    if (m_passwordEdited) return ProtectPassword(m_ftpPassword->text(), m_keyPlace);
+    // One that could not be revealed is written back as stored.
+    if (!m_passwordRevealed) return m_storedPassword;
+    // The password as it was shown is protected anew, so an older shifted value takes the protected
+    // form; when no key can be had it is written back as stored, which loses nothing, and the other
+    // fields are saved all the same.
+    try {
+        return ProtectPassword(m_ftpPassword->text(), m_keyPlace);
+    } catch (const EInOutError&) {
+        return m_storedPassword;
+    }
 }
 
 void TfrmDLGProperties::SaveSelectedTag()

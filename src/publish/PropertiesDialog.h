@@ -7,7 +7,8 @@
 // first saves the tag being edited there.
 //
 // The FTP password is shown in clear in its password field only; it is written in the protected
-// form, never in clear, and never logged.
+// form, never in clear, and never logged. When no key can be had, a password the user did not
+// change is written back as it was stored, so the other fields can still be saved.
 
 #include "publish/PasswordProtection.h"
 
@@ -92,16 +93,19 @@ private:
     QWidget* BuildFtpPage();
     void ReadFields(const QString& sourceRootDefault);
     void WriteFields();
+    // The value to write for the password field.
+    QByteArray PasswordToStore() const;
     // The selected tag's names and text, when a tag is selected.
     void SaveSelectedTag();
 
     TWorkbenchHost& m_host;
     QString m_projectFile;
     TPasswordKeyPlace m_keyPlace;
-    // The stored password when it could not be revealed: written back unless the user types a
-    // new one.
-    QByteArray m_keptPassword;
-    bool m_keepPassword = false;
+    // The password as stored in the project file, whether it could be revealed into the field, and
+    // whether the field changed since.
+    QByteArray m_storedPassword;
+    bool m_passwordRevealed = false;
+    bool m_passwordEdited = false;
 
     QListWidget* m_tvMenu = nullptr;
     QStackedWidget* m_nbProp = nullptr;

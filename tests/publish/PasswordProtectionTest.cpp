@@ -2,6 +2,8 @@
 // what happens to a damaged value or key file.
 #include "publish/PasswordProtection.h"
 
+#include "publish/PasswordKeys.h"
+
 #include "core/AppFolders.h"
 #include "core/InOutError.h"
 #include "support/TestSupport.h"
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -45,7 +49,7 @@ TEST_F(PasswordProtectionTest, PasswordsRoundTripThroughAKeyFileOnlyTheUserReads
     for (const QString& password : passwords) {
         SCOPED_TRACE(password.toStdString());
         const QByteArray stored = ProtectPassword(password, m_place);
-        EXPECT_TRUE(stored.startsWith(ProtectedPasswordPrefix));
+        EXPECT_TRUE(stored.startsWith("vpw1:file:")) << stored.toStdString();
         EXPECT_FALSE(stored.contains(password.toUtf8()));
         EXPECT_EQ(RevealPassword(stored, m_place), password);
         EXPECT_NE(ProtectPassword(password, m_place), stored) << "every value has a nonce of its own";
@@ -73,8 +77,10 @@ TEST_F(PasswordProtectionTest, AValueThatDoesNotDecryptReadsAsNone)
     ProtectPassword(QStringLiteral("x"), otherKey);
     EXPECT_EQ(RevealPassword(stored, otherKey), std::nullopt);
 
-    // Damaged values: each byte region of nonce | ciphertext | tag, a cut, bad Base64.
-    const QByteArray prefix(ProtectedPasswordPrefix);
+    // Damaged values: each byte region of nonce | ciphertext | tag, a cut, bad Base64, and ids that
+    // name no key here.
+    const QByteArray prefix("vpw1:file:");
+    ASSERT_TRUE(stored.startsWith(prefix));
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(prefix.size()));
     const auto flipped = [&](int at) {
         QByteArray bytes = sealed;
@@ -91,6 +97,11 @@ TEST_F(PasswordProtectionTest, AValueThatDoesNotDecryptReadsAsNone)
         {"cut short", prefix + sealed.left(sealed.size() - 1).toBase64()},
         {"nothing after the prefix", prefix},
         {"not Base64", prefix + "!!" + stored.mid(prefix.size())},
+        {"no id", ProtectedPasswordPrefix + stored.mid(prefix.size())},
+        {"empty id", QByteArray(ProtectedPasswordPrefix) + ":" + stored.mid(prefix.size())},
+        {"id in another form", QByteArray(ProtectedPasswordPrefix) + "FILE:" + stored.mid(prefix.size())},
+        {"a keychain key's id, no keychain",
+         QByteArray(ProtectedPasswordPrefix) + "0123abcd:" + stored.mid(prefix.size())},
     };
     for (const auto& value : damaged) {
         SCOPED_TRACE(value.what);
@@ -139,6 +150,26 @@ TEST_F(PasswordProtectionTest, WithoutAWorkingKeychainTheKeyGoesToTheKeyFile)
     const QByteArray stored = ProtectPassword(QStringLiteral("secret"), place);
     EXPECT_EQ(QFileInfo(m_keyFile).size(), 32);
     EXPECT_EQ(Mode(m_keyFile), 0600u);
+    EXPECT_EQ(RevealPassword(stored, m_place), QStringLiteral("secret"));
+}
+
+TEST_F(PasswordProtectionTest, AKeychainThatFailsSlowlyIsLeftAloneForTheRun)
+{
+    TPasswordKeyPlace place = m_place;
+    place.UseKeychain = true;
+    place.KeychainService = QStringLiteral("VellumoTestNoKeychain");
+    // A failure within the limit leaves the keychain to be asked again next time.
+    SetKeychainSlowFailureMs(std::numeric_limits<int>::max());
+    ProtectPassword(QStringLiteral("secret"), place);
+    const bool givenUpAfterQuickFailure = KeychainGivenUp();
+    // With no limit every failure counts as slow, as one after D-Bus's long timeout would.
+    SetKeychainSlowFailureMs(0);
+    const QByteArray stored = ProtectPassword(QStringLiteral("secret"), place);
+    const bool givenUpAfterSlowFailure = KeychainGivenUp();
+    SetKeychainSlowFailureMs(-1);
+    RetryKeychain();
+    EXPECT_FALSE(givenUpAfterQuickFailure);
+    EXPECT_TRUE(givenUpAfterSlowFailure);
     EXPECT_EQ(RevealPassword(stored, m_place), QStringLiteral("secret"));
 }
 

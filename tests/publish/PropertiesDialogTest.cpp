@@ -509,6 +509,30 @@ TEST_F(PropertiesDialogTest, OkWithoutAKeyForThePasswordWritesNothingAndKeepsThe
     EXPECT_EQ(ReadBytes(m_project), before);
 }
 
+TEST_F(PropertiesDialogTest, OkWithoutAKeyKeepsAnUneditedPasswordAsStoredAndSavesTheRest)
+{
+    // The key file cannot be made; the older shifted value still shows in clear.
+    WriteBytes(m_dir.File(QStringLiteral("keys")), "not a folder");
+    const QByteArray shifted = UnscrambleText("s3cret", 256 - ScrambleAmount);
+    QString shown;
+    bool open = true;
+    ASSERT_NO_FATAL_FAILURE(
+        Open("[Header]\r\nName=Old\r\n[FTP]\r\nPassword=" + shifted + "\r\n", [&](TfrmDLGProperties& d) {
+            d.show();
+            shown = d.txtFTP_Password()->text();
+            d.txtProj_Name()->setText(QStringLiteral("New"));
+            d.btnOK()->click();
+            open = d.isVisible();
+            if (open) d.btnCancel()->click();
+        }));
+    Properties();
+    EXPECT_EQ(shown, QStringLiteral("s3cret"));
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Value("Header", "Name"), "New");
+    EXPECT_EQ(Value("FTP", "Password"), shifted);
+}
+
 // ---- the statistics after a publish run -----------------------------------------------------
 
 TEST_F(PropertiesDialogTest, StatisticsShowTheLastPublishRun)
