@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString LineBreak = QStringLiteral("\n\r");
 const QString MissingFile = QStringLiteral("Missing File!");
 const QString ModifiedQuestion = QStringLiteral("Is modified, save?");
 const QString SavedLine = QStringLiteral(" - File Saved.");
@@ -152,7 +151,7 @@ QWidget* TDocumentCommands::OpenInTab(const QString& path)
     const QString fullPath = CleanFullPath(path);
     // Only a regular file opens: a folder, a pipe or a device is no document.
     if (fullPath.isEmpty() || !QFileInfo(fullPath).isFile()) {
-        m_host.Prompter().ShowMessage(path + LineBreak + MissingFile);
+        m_host.Prompter().ShowMessage(path + MessageLineBreak + MissingFile);
         return nullptr;
     }
 
@@ -233,7 +232,7 @@ void TDocumentCommands::actFileSaveAllExecute()
 bool TDocumentCommands::AskSaveModified(TDocumentEditor* editor)
 {
     if (!IsEditable(editor) || !editor->Modified()) return true;
-    if (m_host.Prompter().AskQuestion(editor->FileName() + LineBreak + ModifiedQuestion) != TModalResult::Yes)
+    if (m_host.Prompter().AskQuestion(editor->FileName() + MessageLineBreak + ModifiedQuestion) != TModalResult::Yes)
         return true;
     editor->SaveFile(editor->FileName());
     return !editor->Modified();
@@ -300,7 +299,7 @@ QString TDocumentCommands::AskNewFileName(const QString& caption, const QString&
     // The new file's text would replace the file under the tab that holds it, and the two tabs
     // would then overwrite each other's saves.
     if (m_host.Documents().FindFile(chosen) >= 0) {
-        m_host.Prompter().ShowMessage(chosen + LineBreak + OpenInATab);
+        m_host.Prompter().ShowMessage(chosen + MessageLineBreak + OpenInATab);
         return QString();
     }
     return chosen;

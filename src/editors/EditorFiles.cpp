@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString LfCr = QStringLiteral("\n\r");
 const QString Untitled = QStringLiteral("Untitled");
 const QString ModifiedMark = QStringLiteral("*");
 const QString SaveCaption = QStringLiteral("Save As");
@@ -39,7 +38,7 @@ void SaveToLibrary(TWorkbenchHost& host, const QString& caption, const QString& 
     if (!prompter.InputQuery(caption, prompt, name) || name.isEmpty()) return;
     const QString path = LibraryFilePath(folder, name, extension);
     if (path.isEmpty()) {
-        prompter.ShowMessage(name + LfCr + NotAName);
+        prompter.ShowMessage(name + MessageLineBreak + NotAName);
         return;
     }
     WriteLibraryFile(path, bytes);
@@ -81,7 +80,7 @@ QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QStrin
     if (openElsewhere >= 0) {
         const QWidget* page = host.Documents().Page(openElsewhere);
         if (page != frame && !page->isAncestorOf(frame)) {
-            host.Prompter().ShowMessage(chosen + LfCr + OpenInAnotherTab);
+            host.Prompter().ShowMessage(chosen + MessageLineBreak + OpenInAnotherTab);
             return QString();
         }
     }
@@ -101,7 +100,7 @@ QString WithCharacterReferences(const QString& text)
 
 QString CannotKeepMessage(const QString& fileName)
 {
-    return (fileName.isEmpty() ? Untitled : fileName) + LfCr + CannotKeep;
+    return (fileName.isEmpty() ? Untitled : fileName) + MessageLineBreak + CannotKeep;
 }
 
 void WriteDocument(TSourceEditor& editor, const QString& fileName)

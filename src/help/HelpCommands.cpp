@@ -15,7 +15,6 @@
 namespace {
 
 // The program's line break inside messages: LF CR.
-const QString LineBreak = QStringLiteral("\n\r");
 
 }  // namespace
 
@@ -51,7 +50,7 @@ void THelpCommands::ShowViewerPage(const QString& path)
 {
     m_host.ShowIntroView();
     if (!QFileInfo::exists(path)) {
-        m_host.Prompter().ShowMessage(QStringLiteral("Missing ") + path + LineBreak +
+        m_host.Prompter().ShowMessage(QStringLiteral("Missing ") + path + MessageLineBreak +
                                       QStringLiteral("For Loading into HTML Viewer"));
         return;
     }
@@ -64,7 +63,7 @@ void THelpCommands::ShowViewerPage(const QString& path)
         read = file.error() == QFileDevice::NoError;
     }
     if (!read) {
-        m_host.Prompter().ShowMessage(QStringLiteral("Unable to open HTML File") + LineBreak +
+        m_host.Prompter().ShowMessage(QStringLiteral("Unable to open HTML File") + MessageLineBreak +
                                       QFileInfo(path).fileName());
         return;
     }

@@ -23,7 +23,6 @@
 namespace {
 
 // The program's line break inside messages and questions: LF CR.
-const QString LineBreak = QStringLiteral("\n\r");
 const QString ProjectModifiedQuestion = QStringLiteral("Project file modified.  Save before close?");
 const QString DocumentModifiedQuestion = QStringLiteral("Is modified, save?");
 const QString FileNotFound = QStringLiteral("File not found!");
@@ -117,7 +116,7 @@ void TProjectCommands::AddFilesToProject(const QStringList& paths)
     for (const QString& path : paths) {
         // A line break would split the project file's line that lists the file.
         if (HoldsLineBreak(path)) {
-            m_host.Prompter().ShowMessage(path + LineBreak + NameHoldsLineBreak);
+            m_host.Prompter().ShowMessage(path + MessageLineBreak + NameHoldsLineBreak);
             continue;
         }
         const QString key = ListedFileKey(QFileInfo(path).absoluteFilePath());
@@ -138,11 +137,11 @@ void TProjectCommands::OpenProject(const QString& path)
     const QFileInfo file(QFileInfo(path).absoluteFilePath());
     QDir::setCurrent(file.absolutePath());
     if (!file.exists()) {
-        m_host.Prompter().ShowMessage(FileNotFound + LineBreak + path);
+        m_host.Prompter().ShowMessage(FileNotFound + MessageLineBreak + path);
         return;
     }
     if (file.isDir()) {
-        m_host.Prompter().ShowMessage(path + LineBreak + FolderNotProject);
+        m_host.Prompter().ShowMessage(path + MessageLineBreak + FolderNotProject);
         return;
     }
     // The project is held by its full path, so that it stays the same file whatever folder is
@@ -151,7 +150,7 @@ void TProjectCommands::OpenProject(const QString& path)
     const QString project = file.absoluteFilePath();
     const QString problem = CheckProjectFileContent(project);
     if (!problem.isEmpty()) {
-        m_host.Prompter().ShowMessage(path + LineBreak + problem);
+        m_host.Prompter().ShowMessage(path + MessageLineBreak + problem);
         return;
     }
     const TProjectOpenData data = ReadProjectForOpen(project);
@@ -244,7 +243,8 @@ bool TProjectCommands::AskSaveBeforeClose()
     for (int i = 0; i < documents.Count(); ++i) {
         TDocumentEditor* editor = documents.Editor(i);
         if (!editor || editor->Kind() == tkImage || !editor->Modified()) continue;
-        const TModalResult answer = prompter.AskSaveQuestion(editor->FileName() + LineBreak + DocumentModifiedQuestion);
+        const TModalResult answer =
+            prompter.AskSaveQuestion(editor->FileName() + MessageLineBreak + DocumentModifiedQuestion);
         if (answer == TModalResult::Cancel) return false;
         if (answer == TModalResult::Yes) {
             attempt([editor] { editor->SaveFile(editor->FileName()); });

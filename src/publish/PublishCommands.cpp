@@ -16,7 +16,6 @@ using namespace ProjectFile;
 
 namespace {
 
-const QString LineBreak = QStringLiteral("\n\r");
 const QString ModifiedQuestion = QStringLiteral("Is modified, save?");
 const QString PublishedStart = QStringLiteral("Project (");
 const QString PublishedAt = QStringLiteral(") - Published @ ");
@@ -43,7 +42,8 @@ void TPublishCommands::SaveBeforePublish()
     for (int i = 0; i < documents.Count(); ++i) {
         TDocumentEditor* editor = documents.Editor(i);
         if (!editor || !editor->Saves() || !editor->Modified()) continue;
-        if (m_host.Prompter().AskQuestion(editor->FileName() + LineBreak + ModifiedQuestion) != TModalResult::Yes)
+        if (m_host.Prompter().AskQuestion(editor->FileName() + MessageLineBreak + ModifiedQuestion) !=
+            TModalResult::Yes)
             continue;
         m_host.RunCommand([editor] { editor->SaveFile(editor->FileName()); });
     }

@@ -11,6 +11,9 @@
 
 class QWidget;
 
+// The line break between the lines of a message: LF CR. The message boxes show it as one break.
+inline const QString MessageLineBreak = QStringLiteral("\n\r");
+
 // Whether a save dialog asks the toolkit's "replace it?" when the chosen file exists. CallerAsks:
 // the caller asks its own question about an existing file, however the name was given.
 enum class TOverwrite {
