@@ -174,11 +174,10 @@ TFileBrowser::TFileBrowser(TWorkbenchHost& host) : m_host(host)
 
     // The root follows the project: its source root when it opens, the top of the file system
     // (where the browser starts) when it closes.
-    connect(&m_host, &TWorkbenchHost::ProjectOpened, this, [this](const QString& project) {
+    connect(&m_host, &TWorkbenchHost::ProjectOpened, this, [this] {
         const QSignalBlocker blocker(m_cboBrowser);
         m_cboBrowser->setCurrentIndex(int(TBrowserRoot::Source));
-        // Read as the root choice reads it, so a blank source root gives the project folder here too.
-        SetRoot(BrowserRootFolder(project, TBrowserRoot::Source));
+        SetRoot(m_host.BrowserRoot());
     });
     connect(&m_host, &TWorkbenchHost::ProjectClosed, this, [this] { SetRoot(QDir::rootPath()); });
 

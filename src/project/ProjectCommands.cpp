@@ -4,6 +4,7 @@
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/SysHelpers.h"
+#include "project/BrowserRoot.h"
 #include "project/FileCategory.h"
 #include "project/ProjectDialogs.h"
 #include "project/ProjectFile.h"
@@ -171,7 +172,7 @@ void TProjectCommands::OpenProject(const QString& path)
     for (const QByteArray& line : data.Log) log.append(QString::fromLocal8Bit(line));
     m_host.SetLogLines(log);
     m_host.SetLogEnabled(data.LogEnabled);
-    m_host.SetBrowserRoot(AddBackslash(data.SourceRoot));
+    m_host.SetBrowserRoot(BrowserRootFolder(project, TBrowserRoot::Source));
     if (m_host.LogEnabled()) m_host.AddToLog(project + LoadedLine);
     m_host.SetProjectModified(false);
     m_host.AnnounceProjectOpened(project);
