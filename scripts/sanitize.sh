@@ -22,8 +22,8 @@ flags="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELLUMO_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" "${launcher[@]}" >/dev/null
-# The chosen tests, as ctest knows them after configuring, minus the picture galleries and the build checks; each test
-# is the program of the same name.
+# The chosen tests, as ctest knows them after configuring, minus the picture galleries and the
+# build checks; each test is the program of the same name.
 mapfile -t tests < <(cd "$BUILD_DIR" && ctest -N -R "$TESTS" -E 'gallery|house_style|_has_no_' |
   sed -n 's/^ *Test *#[0-9]*: *//p')
 [ ${#tests[@]} -gt 0 ] || { echo "sanitize: no test matches $TESTS" >&2; exit 1; }
