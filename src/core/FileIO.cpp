@@ -197,9 +197,8 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxSize)
     ::close(handle);
     if (!read) throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), error));
     if (data.size() > maxSize)
-        throw EInOutError(QStringLiteral("%1 is too large (more than %2 bytes).")
-                              .arg(QDir::toNativeSeparators(path))
-                              .arg(maxSize));
+        throw EInOutError(
+            QStringLiteral("%1 is too large (more than %2 bytes).").arg(QDir::toNativeSeparators(path)).arg(maxSize));
     return data;
 }
 
@@ -256,8 +255,7 @@ bool TAtomicFile::Open()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = folder + QLatin1Char('/') + QLatin1String(TemporaryPrefix) +
                              QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
-                             QString::number(TemporaryCounter.fetchAndAddRelaxed(1)) +
-                             QLatin1String(TemporarySuffix);
+                             QString::number(TemporaryCounter.fetchAndAddRelaxed(1)) + QLatin1String(TemporarySuffix);
         m_handle = ::open(Encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_handle >= 0) {
             m_temporary = name;

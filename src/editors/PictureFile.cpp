@@ -98,8 +98,10 @@ std::optional<QByteArray> SafeSvg(const QByteArray& bytes, TInlining& inlining, 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            const bool image = IsImageElement(reader.qualifiedName());
-            writer.writeStartElement(reader.qualifiedName().toString());
+            const QString name = reader.qualifiedName().toString();
+            const bool image = IsImageElement(name);
+            QXmlStreamAttributes kept;
+            bool dropped = false;
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
                 QString value = attribute.value().toString();
                 if (IsReference(attribute.qualifiedName())) {
@@ -107,10 +109,18 @@ std::optional<QByteArray> SafeSvg(const QByteArray& bytes, TInlining& inlining, 
                     // picture is all that is kept.
                     if (image) value = SafeImageAddress(value, inlining, depth);
                     else if (!value.trimmed().startsWith(QLatin1Char('#'))) value.clear();
+                    dropped = dropped || value.isEmpty();
                     if (value.isEmpty()) continue;
                 }
-                writer.writeAttribute(attribute.qualifiedName().toString(), value);
+                kept.append(attribute.qualifiedName().toString(), value);
             }
+            // An <image> without its picture would only draw nothing, with a warning.
+            if (image && dropped) {
+                reader.skipCurrentElement();
+                break;
+            }
+            writer.writeStartElement(name);
+            writer.writeAttributes(kept);
             break;
         }
         // The reader has already put the document type's entities in place.

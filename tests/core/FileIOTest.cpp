@@ -40,7 +40,7 @@ TEST(AtomicFile, LinkAtTheTargetIsFollowedOrReplacedAsAsked)
     struct TCase {
         const char* name;
         TLinkAtTarget link;
-        bool dangling;         // the link names nothing
+        bool dangling;           // the link names nothing
         QByteArray victimAfter;  // empty: does not exist
     } cases[] = {
         {"followed", TLinkAtTarget::Follow, false, "new"},

@@ -268,7 +268,7 @@ TEST_F(HtmlEditorTest, UntitledPreviewGoesIntoAFolderOnlyTheUserMayEnter)
     EXPECT_EQ(copy.fileName(), QStringLiteral("preview.html"));
     // Inside the temporary folder, not in it, where anyone may plant a link in its place.
     const QString folder = copy.absolutePath();
-    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(m_tmp.Path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QDir::cleanPath(m_tmp.Path()));
     struct stat status {};
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));

@@ -18,8 +18,7 @@ class TFifoWatchdog {
 public:
     explicit TFifoWatchdog(const QString& fifo, std::chrono::seconds limit = std::chrono::seconds(20))
         : m_fifo(QFile::encodeName(fifo)), m_thread([this, limit] { Watch(limit); })
-    {
-    }
+    {}
     ~TFifoWatchdog()
     {
         {
