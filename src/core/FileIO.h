@@ -19,19 +19,32 @@ bool ReadWholeFile(int handle, QByteArray& data, QString* error = nullptr);
 // those are refused without blocking or reading from them. A folder is refused too.
 QByteArray ReadRegularFile(const QString& path);
 
+// The same, refusing a file larger than maxSize bytes ("... is too large") without reading it all.
+QByteArray ReadRegularFile(const QString& path, qint64 maxSize);
+
 // A file written in place of target: the content goes to a new temporary file in target's folder
 // (with a name of bounded length), which Commit() renames over target once every write, the flush
-// to disk and the close succeeded. A symbolic link at target is followed: the file it names is
-// replaced. Anything that fails removes the temporary file and leaves target as it was; the
-// object removes it too when it is released without a Commit(). A target the user may not write
-// (a read-only file) is refused as a write in place would be, unless readOnly says to replace it.
+// to disk and the close succeeded. A symbolic link at target is followed (the file it names is
+// replaced) unless link says to replace the link itself. Anything that fails removes the temporary
+// file and leaves target as it was; the object removes it too when it is released without a
+// Commit(). A target the user may not write (a read-only file) is refused as a write in place
+// would be, unless readOnly says to replace it.
+//
+// The first time in a run that a folder is written, the temporary files that writers of ours left
+// there when they were killed midway are removed: regular files of this user named like ours whose
+// process no longer runs.
 enum class TReadOnlyTarget {
     Refuse,
     Replace
 };
+enum class TLinkAtTarget {
+    Follow,
+    Replace  // a file of the program's own: a link found at its place is never followed
+};
 class TAtomicFile {
 public:
-    explicit TAtomicFile(const QString& target, TReadOnlyTarget readOnly = TReadOnlyTarget::Refuse);
+    explicit TAtomicFile(const QString& target, TReadOnlyTarget readOnly = TReadOnlyTarget::Refuse,
+                         TLinkAtTarget link = TLinkAtTarget::Follow);
     ~TAtomicFile();
 
     TAtomicFile(const TAtomicFile&) = delete;
@@ -58,6 +71,7 @@ private:
 
     QString m_target;  // the file replaced: target, or the file its link names
     TReadOnlyTarget m_readOnly;
+    TLinkAtTarget m_link;
     QString m_temporary;  // empty while none exists
     int m_handle = -1;
     QString m_error;

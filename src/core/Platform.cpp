@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <QMutex>
+
 #include <cerrno>
+#include <cstdlib>
 
 #if defined(Q_OS_UNIX)
 #include <pwd.h>
@@ -27,6 +30,62 @@ QString PlatformUserDataFolder()
     if (home.isEmpty()) return QString();
     return QDir::cleanPath(home + QStringLiteral("/.local/share"));
 #endif
+}
+
+namespace {
+
+// The private temporary folder of this run, removed at exit.
+class TPrivateTempFolder {
+public:
+    ~TPrivateTempFolder()
+    {
+        // The removal deletes links found inside, never what they name.
+        if (!m_path.isEmpty()) QDir(m_path).removeRecursively();
+    }
+
+    QString Path()
+    {
+        const QMutexLocker lock(&m_lock);
+        // Made again when it went away meanwhile (a cleaner of old temporary files, say).
+        if (!StillOurs(m_path)) m_path = Make();
+        return m_path;
+    }
+
+private:
+    static bool StillOurs(const QString& path)
+    {
+        if (path.isEmpty()) return false;
+#if defined(Q_OS_UNIX)
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+               status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+#else
+        return QFileInfo(path).isDir();
+#endif
+    }
+
+    static QString Make()
+    {
+#if defined(Q_OS_UNIX)
+        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/vellumo-XXXXXX"));
+        // mkdtemp makes the folder with mode 0700 under a name that did not exist.
+        if (!::mkdtemp(name.data())) return QString();
+        return QFile::decodeName(name);
+#else
+        return QString();
+#endif
+    }
+
+    QMutex m_lock;
+    QString m_path;
+};
+
+}  // namespace
+
+QString PlatformPrivateTempFolder()
+{
+    static TPrivateTempFolder folder;
+    return folder.Path();
 }
 
 QString PlatformLoginName()

@@ -7,6 +7,13 @@
 // (the roaming AppData folder on Windows). Empty when it cannot be told.
 QString PlatformUserDataFolder();
 
+// A folder of the temporary folder that only this user may enter (mode 0700), made on the first
+// call with a name no one else can have chosen and removed with its content when the program
+// exits; the same folder for the whole run. Files the program shows through other programs (a
+// page's preview copy) go there rather than into the shared temporary folder, where another user
+// could plant a link in their place. Empty when it cannot be made.
+QString PlatformPrivateTempFolder();
+
 // The logon name of the user running the program; empty when it cannot be told.
 QString PlatformLoginName();
 

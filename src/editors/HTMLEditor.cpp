@@ -3,6 +3,7 @@
 #include "core/FileIO.h"
 #include "core/InOutError.h"
 #include "core/IniFile.h"
+#include "core/Platform.h"
 #include "core/SysHelpers.h"
 #include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
@@ -10,6 +11,7 @@
 #include "editors/HtmlPreview.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/ImageReference.h"
+#include "editors/PictureFile.h"
 #include "editors/SourceEditor.h"
 #include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
@@ -28,10 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-
-#include <unistd.h>
-
 namespace HtmlEditorTexts {
 inline constexpr char FileSaved[] = " - File Saved.";
 inline constexpr char SaveFilter[] = "Html Files (*.html *.htm *.php)";
@@ -44,6 +42,8 @@ inline constexpr char UnableToOpen[] = "Unable to open HTMLFile";
 inline constexpr char LfCr[] = "\n\r";
 inline constexpr char SaveFirst[] = "File must be saved first to get relative linking";
 inline constexpr char PreviewFailed[] = "The preview could not be made:\n";
+inline constexpr char NoPrivateFolder[] = "No private temporary folder could be made for the preview.";
+inline constexpr char NoBrowser[] = "No web browser could be started for ";
 }  // namespace HtmlEditorTexts
 
 namespace T = HtmlEditorTexts;
@@ -70,13 +70,24 @@ QString PictureRoot(const QString& projectFile)
     }
 }
 
+// Hands an address to the web browser; says so when none took it, which would otherwise pass
+// without a sign.
+void OpenInBrowser(TWorkbenchHost& host, const QUrl& url)
+{
+    if (host.Launcher().OpenUrl(url)) return;
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    host.Prompter().ShowError(QLatin1String(T::NoBrowser) + shown);
+}
+
 }  // namespace
 
 QString ImageTag(const TImageChoice& choice)
 {
-    return QStringLiteral("<img src=\"") + choice.Reference + QStringLiteral("\" width=\"") +
-           QString::number(choice.Width) + QStringLiteral("\" height=\"") + QString::number(choice.Height) +
-           QStringLiteral("\" alt=\"") + choice.AltText + QStringLiteral("\">");
+    // A size that is not known (0) is left to the browser: width="0" would hide the picture.
+    QString tag = QStringLiteral("<img src=\"") + choice.Reference + QLatin1Char('"');
+    if (choice.Width > 0) tag += QStringLiteral(" width=\"") + QString::number(choice.Width) + QLatin1Char('"');
+    if (choice.Height > 0) tag += QStringLiteral(" height=\"") + QString::number(choice.Height) + QLatin1Char('"');
+    return tag + QStringLiteral(" alt=\"") + choice.AltText + QStringLiteral("\">");
 }
 
 void TframeHTMLEditor::SetDefaultImageDialog(TImageDialog dialog)
@@ -314,7 +325,11 @@ QString TframeHTMLEditor::PageFolder() const
 
 QString TframeHTMLEditor::PreviewPath() const
 {
-    if (m_fileName.isEmpty()) return AddBackslash(GetTempFolder()) + QLatin1String(T::PreviewName);
+    if (m_fileName.isEmpty()) {
+        // Not the shared temporary folder, where someone else could plant a link at the name.
+        const QString folder = PlatformPrivateTempFolder();
+        return folder.isEmpty() ? QString() : AddBackslash(folder) + QLatin1String(T::PreviewName);
+    }
     return PageFolder() + QLatin1String(T::PreviewPrefix) + QFileInfo(m_fileName).fileName();
 }
 
@@ -322,12 +337,10 @@ void TframeHTMLEditor::WriteExpandedCopy(const QString& path)
 {
     const QByteArray expanded = ExpandZorvoTextThreeTimes(
         m_editor->SaveBytes(), m_host.ProjectFile(), m_host.Profile().SettingsFile, [this] { return m_host.Now(); });
-    // The copy is the program's own file: a link found in its place (one planted in the shared
-    // temporary folder, say) is removed rather than followed, so the copy never lands on the file
-    // the link names.
-    if (QFileInfo(path).isSymLink() && ::unlink(QFile::encodeName(path).constData()) != 0)
-        throw EInOutError(path + QStringLiteral(": ") + SystemErrorText(errno));
-    TAtomicFile file(path);
+    if (path.isEmpty()) throw EInOutError(QLatin1String(T::NoPrivateFolder));
+    // The copy is the program's own file: a link found in its place is replaced rather than
+    // followed, so the copy never lands on the file the link names.
+    TAtomicFile file(path, TReadOnlyTarget::Refuse, TLinkAtTarget::Replace);
     if (!file.Open() || !file.Write(expanded) || !file.Commit())
         throw EInOutError(path + QStringLiteral(": ") + file.ErrorString());
     m_host.RegisterTempFile(path);
@@ -369,7 +382,7 @@ void TframeHTMLEditor::ShowInPreview(const QString& path)
     if (path.toUpper().contains(QLatin1String("HTTP:"))) {
         QUrl url(path);
         if (url.scheme().isEmpty()) url = QUrl::fromLocalFile(path);
-        m_host.Launcher().OpenUrl(url);
+        OpenInBrowser(m_host, url);
         return;
     }
     if (!QFileInfo::exists(path)) {
@@ -395,7 +408,7 @@ QImage TframeHTMLEditor::HTMLGetImageX(const QString& address) const
     else if (!m_host.ProjectFile().isEmpty()) path = PictureRoot(m_host.ProjectFile()) + path;
     if (!QFileInfo(path).isFile()) return QImage();
     try {
-        return QImage::fromData(ReadRegularFile(path));
+        return ReadPicture(path);
     } catch (const EInOutError&) {
         return QImage();
     }
@@ -407,7 +420,7 @@ void TframeHTMLEditor::htmPreviewHotClick(const QUrl& link)
     const int colon = target.indexOf(QLatin1Char(':'));
     const QString scheme = colon < 0 ? QString() : TrimText(target.left(colon + 1)).toUpper();
     if (scheme == QLatin1String("HTTP:") || scheme == QLatin1String("HTTPS:")) {
-        m_host.Launcher().OpenUrl(link);
+        OpenInBrowser(m_host, link);
         return;
     }
     ShowInPreview(PageFolder() + target);
@@ -417,7 +430,7 @@ void TframeHTMLEditor::Browse()
 {
     m_browseFile = PreviewPath();
     WriteExpandedCopy(m_browseFile);
-    m_host.Launcher().OpenUrl(QUrl::fromLocalFile(m_browseFile));
+    OpenInBrowser(m_host, QUrl::fromLocalFile(m_browseFile));
 }
 
 void TframeHTMLEditor::InsertImage()

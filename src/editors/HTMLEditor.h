@@ -33,7 +33,8 @@ struct TImageChoice {
 };
 
 // The tag the image command inserts:
-// <img src="REFERENCE" width="WIDTH" height="HEIGHT" alt="ALT TEXT">
+// <img src="REFERENCE" width="WIDTH" height="HEIGHT" alt="ALT TEXT">; a width or height of 0 (not
+// known) is left out.
 QString ImageTag(const TImageChoice& choice);
 
 // The insert-image dialog as the image command runs it: shown modally for the page at

@@ -314,6 +314,9 @@ bool RunImageDialog(TWorkbenchHost& host, const QString& pageFileName, TImageCho
     TfrmDLGImage dialog(host, host.Window());
     dialog.PageFileName = pageFileName;
     if (dialog.exec() != QDialog::Accepted) return false;
-    choice = dialog.Choice();
+    // OK with no picture named is taken as Cancel: an <img> without an address helps no one.
+    const TImageChoice chosen = dialog.Choice();
+    if (chosen.Reference.trimmed().isEmpty()) return false;
+    choice = chosen;
     return true;
 }

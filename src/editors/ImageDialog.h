@@ -102,5 +102,6 @@ private:
 };
 
 // The image command's dialog: TfrmDLGImage shown modally over the main window for the page at
-// pageFileName; true with choice filled from the page in front when it was closed with OK.
+// pageFileName; true with choice filled from the page in front when it was closed with OK and that
+// page names a picture.
 bool RunImageDialog(TWorkbenchHost& host, const QString& pageFileName, TImageChoice& choice);

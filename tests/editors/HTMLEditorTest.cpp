@@ -4,9 +4,11 @@
 
 #include "core/FileIO.h"
 #include "core/InOutError.h"
+#include "core/Platform.h"
 #include "editors/HtmlPreview.h"
 #include "editors/HtmlToolPages.h"
 #include "editors/SourceEditor.h"
+#include "support/FifoWatchdog.h"
 #include "support/FileFaults.h"
 #include "support/MainWindowFixture.h"
 #include "workbench/DocumentArea.h"
@@ -233,7 +235,7 @@ TEST_F(HtmlEditorTest, PreviewShowsExpandedCopyThatIsGoneAfterwards)
         QString previewPath;
     } cases[] = {
         {"titled page", true, m_site.File(QStringLiteral("~index.html"))},
-        {"untitled page", false, m_tmp.File(QStringLiteral("preview.html"))},
+        {"untitled page", false, PlatformPrivateTempFolder() + QStringLiteral("/preview.html")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,22 +260,43 @@ TEST_F(HtmlEditorTest, PreviewShowsExpandedCopyThatIsGoneAfterwards)
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(HtmlEditorTest, PreviewCopyNeverWritesThroughALinkAtItsPlace)
+TEST_F(HtmlEditorTest, UntitledPreviewGoesIntoAFolderOnlyTheUserMayEnter)
 {
-    // A link planted where the copy goes (the temporary folder is shared) must not send the page
-    // onto the file it names.
-    const QString victim = m_site.File(QStringLiteral("victim.txt"));
-    WriteBytes(victim, "keep me");
-    const QString copy = m_tmp.File(QStringLiteral("preview.html"));
-    ASSERT_TRUE(QFile::link(victim, copy));
     TframeHTMLEditor* frame = NewFrame();
     frame->LoadUntitled("<p>page</p>");
+    const QFileInfo copy(frame->PreviewPath());
+    EXPECT_EQ(copy.fileName(), QStringLiteral("preview.html"));
+    // Inside the temporary folder, not in it, where anyone may plant a link in its place.
+    const QString folder = copy.absolutePath();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QDir::cleanPath(m_tmp.Path()));
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    // One folder for the run.
+    EXPECT_EQ(NewFrame()->PreviewPath(), copy.filePath());
+}
 
-    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
-    EXPECT_EQ(frame->htmPreview()->toPlainText().simplified(), QStringLiteral("page"));
-    EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo(copy).exists() && !QFileInfo(copy).isSymLink(); }));
-    EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+TEST_F(HtmlEditorTest, PreviewCopyNeverWritesThroughALinkAtItsPlace)
+{
+    // A link planted where the copy goes must not send the page onto the file it names.
+    WriteBytes(m_page, "<p>page</p>");
+    const QString victim = m_site.File(QStringLiteral("victim.txt"));
+    for (const bool titled : {true, false}) {
+        SCOPED_TRACE(titled ? "titled page" : "untitled page");
+        WriteBytes(victim, "keep me");
+        TframeHTMLEditor* frame = NewFrame(titled ? m_page : QString());
+        if (!titled) frame->LoadUntitled("<p>page</p>");
+        const QString copy = frame->PreviewPath();
+        ASSERT_TRUE(QFile::link(victim, copy));
+
+        frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+        EXPECT_EQ(frame->htmPreview()->toPlainText().simplified(), QStringLiteral("page"));
+        EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo(copy).exists() && !QFileInfo(copy).isSymLink(); }));
+        EXPECT_EQ(ReadBytes(victim), QByteArray("keep me"));
+    }
 }
 
 TEST_F(HtmlEditorTest, FailingPreviewGivesMessageAndReturnsToEditor)
@@ -367,6 +390,24 @@ TEST_F(HtmlEditorTest, PicturesAreLookedUpBelowPageFolderSourceRootOrCurrentFold
     EXPECT_EQ(shown.value<QImage>().width(), 3);
 }
 
+TEST_F(HtmlEditorTest, SvgPictureInThePreviewNeverOpensAFifo)
+{
+    const QString fifo = m_site.File(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WriteBytes(m_site.File(QStringLiteral("logo.svg")),
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" "
+               "height=\"6\"><image width=\"4\" height=\"4\" xlink:href=\"" +
+                   fifo.toUtf8() + "\"/></svg>");
+    WriteBytes(m_page, "<p><img src=\"logo.svg\"></p>");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    TFifoWatchdog watchdog(fifo);
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+    const QVariant shown =
+        frame->htmPreview()->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.svg")));
+    EXPECT_EQ(shown.value<QImage>().size(), QSize(8, 6));
+    EXPECT_FALSE(watchdog.Expired()) << "a FIFO held the window";
+}
+
 TEST_F(HtmlEditorTest, LinkClicksShowLocalPagesAndHandWebAddressesToTheBrowser)
 {
     WriteBytes(m_page, "<a href=\"about.html\">about</a>");
@@ -431,12 +472,35 @@ TEST_F(HtmlEditorTest, BrowseHandsExpandedCopyToBrowserUntilTheNextSave)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }));
 }
 
+TEST_F(HtmlEditorTest, AddressNoBrowserTakesIsReported)
+{
+    WriteBytes(m_page, "<a href=\"https://example.org/\">web</a>");
+    m_launcher->Accepts = false;
+    TframeHTMLEditor* frame = NewFrame(m_page);
+
+    frame->actFileBrowse()->trigger();
+    emit frame->htmPreview()->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_EQ(m_prompter->Calls,
+              (QStringList{QStringLiteral("Error: No web browser could be started for ") + frame->BrowseFile(),
+                           QStringLiteral("Error: No web browser could be started for https://example.org/")}));
+}
+
 // ---- the image command and the frame's commands --------------------------------------------------
 
-TEST(HtmlImageTag, AttributesInOrderBetweenDoubleQuotes)
+TEST(HtmlImageTag, AttributesInOrderBetweenDoubleQuotesAndNoSizeThatIsNotKnown)
 {
-    EXPECT_EQ(ImageTag({QStringLiteral("images/logo.png"), 120, 40, QStringLiteral("logo.png")}),
-              QStringLiteral("<img src=\"images/logo.png\" width=\"120\" height=\"40\" alt=\"logo.png\">"));
+    struct TCase {
+        int width, height;
+        const char* tag;
+    } cases[] = {
+        {120, 40, "<img src=\"images/logo.png\" width=\"120\" height=\"40\" alt=\"logo.png\">"},
+        {0, 0, "<img src=\"images/logo.png\" alt=\"logo.png\">"},
+        {120, 0, "<img src=\"images/logo.png\" width=\"120\" alt=\"logo.png\">"},
+        {0, 40, "<img src=\"images/logo.png\" height=\"40\" alt=\"logo.png\">"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ImageTag({QStringLiteral("images/logo.png"), c.width, c.height, QStringLiteral("logo.png")}),
+                  QString::fromUtf8(c.tag));
 }
 
 TEST_F(HtmlEditorTest, ImageCommandNeedsSavedPageAndReplacesSelection)

@@ -6,7 +6,9 @@
 #include "editors/EditorsFeature.h"
 #include "editors/HTMLEditor.h"
 #include "editors/ImageDialog.h"
+#include "editors/PictureFile.h"
 #include "editors/SourceEditor.h"
+#include "support/FifoWatchdog.h"
 #include "support/MainWindowFixture.h"
 #include "workbench/DocumentArea.h"
 
@@ -24,6 +26,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +51,15 @@ public:
 private:
     QString m_old;
 };
+
+// An SVG picture of 10 by 10 blue pixels with a 5 by 5 <image> at its top left that names reference.
+QByteArray SvgNaming(const QString& reference)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\" fill=\"blue\"/>"
+           "<image x=\"0\" y=\"0\" width=\"5\" height=\"5\" xlink:href=\"" +
+           reference.toUtf8() + "\"/></svg>";
+}
 
 const QString LogoTag = QStringLiteral("<img src=\"../images/logo.png\" width=\"120\" height=\"40\" alt=\"logo.png\">");
 
@@ -187,6 +201,58 @@ TEST_F(ImageTest, CopyGivesABitmapWhileCutAndPasteDoNothing)
     ASSERT_EQ(copied.size(), QSize(120, 40));
     EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(copied.pixelColor(119, 39), QColor(Qt::red));
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- what an SVG picture names -------------------------------------------------------------------
+
+TEST_F(ImageTest, SvgPictureReadsOnlyTheRegularFilesItNames)
+{
+    // Nobody writes this FIFO: whoever opens it to read waits for ever.
+    const QString fifo = m_dir.File(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WritePicture(m_dir.File(QStringLiteral("pictures/inner.png")), 5, 5);
+    // A name relative to the current folder reaches the FIFO; the SVG files are in pictures/.
+    TScopedCurrentFolder here(m_dir.Path());
+    const QString blue = QStringLiteral("#0000ff"), red = QStringLiteral("#ff0000");
+    struct TCase {
+        const char* name;
+        QString reference;
+        QString inside;  // the colour inside the <image>'s square
+    } cases[] = {
+        {"FIFO by a relative name", QStringLiteral("pipe"), blue},
+        {"FIFO by an absolute name", fifo, blue},
+        {"FIFO by a file address", QUrl::fromLocalFile(fifo).toString(), blue},
+        {"FIFO named by a picture held as data",
+         QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(SvgNaming(fifo).toBase64()), blue},
+        {"web address", QStringLiteral("http://127.0.0.1:9/a.png"), blue},
+        {"regular picture beside the SVG", QStringLiteral("inner.png"), red},
+    };
+    int number = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Named .png, as a user may have it: the content decides.
+        const QString path = m_dir.File(QStringLiteral("pictures/photo%1.png").arg(++number));
+        WriteBytes(path, SvgNaming(c.reference));
+        TFifoWatchdog watchdog(fifo);
+
+        const QImage picture = ReadPicture(path);
+        EXPECT_EQ(picture.size(), QSize(10, 10));
+        EXPECT_EQ(picture.pixelColor(3, 3).name(), c.inside);
+        EXPECT_EQ(picture.pixelColor(8, 8).name(), blue);
+
+        TframeImageViewer* viewer = OpenViewer(path);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->stDimensions()->text(), QStringLiteral("10x10"));
+
+        auto dialog = NewDialog();
+        dialog->pcType()->setCurrentIndex(TfrmDLGImage::PageSimple);
+        dialog->feImage()->setText(path);
+        dialog->BitBtn1()->click();
+        EXPECT_EQ(dialog->seWidth()->value(), 10);
+
+        EXPECT_FALSE(watchdog.Expired()) << "a FIFO held the window";
+    }
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -359,5 +425,24 @@ TEST_F(ImageTest, ImageCommandInsertsTheTagOfThePageInFront)
     }));
     EXPECT_EQ(frame->SynEdit1()->text(),
               QStringLiteral("<img src=\"img/a.png\" width=\"10\" height=\"20\" alt=\"A\">"));
+
+    // A typed reference whose size was never read: the browser's own size, not a hidden picture.
+    frame->SynEdit1()->selectAll();
+    ASSERT_TRUE(runCommand([](TfrmDLGImage& dialog) {
+        dialog.pcType()->setCurrentIndex(TfrmDLGImage::PageSimple);
+        dialog.feImage()->setText(QStringLiteral("img/b.png"));
+        dialog.txtAlt()->setText(QStringLiteral("B"));
+        dialog.btnOK()->click();
+    }));
+    EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<img src=\"img/b.png\" alt=\"B\">"));
+
+    // OK with no picture named on either page inserts nothing.
+    for (const int page : {TfrmDLGImage::PageProject, TfrmDLGImage::PageSimple}) {
+        ASSERT_TRUE(runCommand([page](TfrmDLGImage& dialog) {
+            dialog.pcType()->setCurrentIndex(page);
+            dialog.btnOK()->click();
+        }));
+        EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<img src=\"img/b.png\" alt=\"B\">"));
+    }
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A launcher that records the addresses handed to it instead of opening them.
+// A launcher that records the addresses handed to it instead of opening them; with Accepts false
+// it answers as a desktop without a handler does.
 
 #include "workbench/Launcher.h"
 
@@ -11,8 +12,9 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         Opened.append(url);
-        return true;
+        return Accepts;
     }
 
     QList<QUrl> Opened;
+    bool Accepts = true;
 };
