@@ -1,5 +1,7 @@
 #include "editors/HtmlPreview.h"
 
+#include "core/FileIO.h"
+#include "core/InOutError.h"
 #include "editors/DocumentEncoding.h"
 
 #include <QTextDocument>
@@ -14,6 +16,25 @@ void ApplyViewerSettings(QTextDocument* document)
     // Errors in the page are not reported: the importer takes whatever it can read.
     document->setDefaultStyleSheet(
         QStringLiteral("pre, code, tt, kbd, samp { font-family: \"Courier New\", monospace; }"));
+}
+
+// A page's style sheet, read the way the viewer finds it (a local address or a path), but only
+// from a regular file: the viewer's own loading opens whatever the page names and waits on a FIFO
+// or device for good. A sheet that cannot be read is an empty one, never a null value, which the
+// document would take as a reason to open the file itself.
+QString StyleSheetText(const QUrl& name)
+{
+    constexpr qint64 MaxStyleSheetSize = 16 * 1024 * 1024;
+    const QString none = QString::fromLatin1("");
+    QString file;
+    if (name.isLocalFile()) file = name.toLocalFile();
+    else if (name.scheme().isEmpty()) file = name.path();
+    if (file.isEmpty()) return none;
+    try {
+        return HtmlTextOf(ReadRegularFile(file, MaxStyleSheetSize));
+    } catch (const EInOutError&) {
+        return none;
+    }
 }
 
 }  // namespace
@@ -39,6 +60,7 @@ void THtmlPreview::ShowHtml(const QString& html)
 
 QVariant THtmlPreview::loadResource(int type, const QUrl& name)
 {
+    if (type == QTextDocument::StyleSheetResource) return StyleSheetText(name);
     if (type != QTextDocument::ImageResource || !m_imageRequest) return QTextBrowser::loadResource(type, name);
     const QImage image = m_imageRequest(name.toString());
     if (!image.isNull()) return image;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <sys/stat.h>
@@ -406,6 +407,24 @@ TEST_F(HtmlEditorTest, SvgPictureInThePreviewNeverOpensAFifo)
         frame->htmPreview()->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.svg")));
     EXPECT_EQ(shown.value<QImage>().size(), QSize(8, 6));
     EXPECT_FALSE(watchdog.Expired()) << "a FIFO held the window";
+}
+
+TEST_F(HtmlEditorTest, StyleSheetOfThePreviewIsReadOnlyFromARegularFile)
+{
+    const QString fifo = m_site.File(QStringLiteral("pipe.css"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString sheet = m_site.File(QStringLiteral("plain.css"));
+    WriteBytes(sheet, "p { color: #ff0000; }");
+    WriteBytes(m_page, "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + fifo.toUtf8() +
+                           "\"><link rel=\"stylesheet\" type=\"text/css\" href=\"" + sheet.toUtf8() +
+                           "\"></head><body><p>styled</p></body></html>");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    TFifoWatchdog watchdog(fifo);
+    frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
+    EXPECT_FALSE(watchdog.Expired()) << "a FIFO held the window";
+    QTextCursor cursor(frame->htmPreview()->document());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0xff, 0, 0)) << "a regular style sheet still applies";
 }
 
 TEST_F(HtmlEditorTest, LinkClicksShowLocalPagesAndHandWebAddressesToTheBrowser)
