@@ -3,17 +3,33 @@
 #include "core/FileIO.h"
 #include "core/InOutError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 TDiskFileState::TStamp TDiskFileState::StampOf(const QString& path)
 {
     TStamp stamp;
+#ifdef Q_OS_UNIX
+    // In nanoseconds: two writes within one millisecond still differ.
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return stamp;
+    stamp.Exists = true;
+    stamp.Size = status.st_size;
+    stamp.ModifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.ChangedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    stamp.Identity = status.st_ino;
+#else
     const QFileInfo info(path);
     if (!info.exists()) return stamp;
     stamp.Exists = true;
     stamp.Size = info.size();
-    stamp.Modified = info.lastModified();
+    stamp.ModifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#endif
     return stamp;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // TDiskFileState: what an open document knows of its file on disk, so that a change another
-// program made is noticed and never overwritten unasked. It keeps the file's size and modification
-// time and a hash of the bytes the document last read or wrote. A file whose size and time still
-// match is taken as unchanged without reading it; one whose time moved but whose bytes are the
-// known ones (touched, or written again with the same text) is unchanged too.
+// program made is noticed and never overwritten unasked. It keeps the file's size, times and
+// identity (its inode, which a file renamed over it changes) and a hash of the bytes the document
+// last read or wrote. A file whose stamp still matches is taken as unchanged without reading it;
+// one whose stamp moved but whose bytes are the known ones (touched, or written again with the
+// same text) is unchanged too.
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QString>
 
 enum class TDiskChange {
@@ -38,10 +38,13 @@ private:
     struct TStamp {
         bool Exists = false;
         qint64 Size = -1;
-        QDateTime Modified;
+        qint64 ModifiedNs = 0;
+        qint64 ChangedNs = 0;  // the status change time, where the system has one
+        quint64 Identity = 0;  // the inode, where the system has one
         bool operator==(const TStamp& other) const
         {
-            return Exists == other.Exists && Size == other.Size && Modified == other.Modified;
+            return Exists == other.Exists && Size == other.Size && ModifiedNs == other.ModifiedNs &&
+                   ChangedNs == other.ChangedNs && Identity == other.Identity;
         }
     };
     static TStamp StampOf(const QString& path);

@@ -137,7 +137,8 @@ protected:
         QLabel* Status = nullptr;
 
         QByteArray Shown() const { return Text->text().toUtf8(); }
-        bool NoticeShown() const { return Notice->isVisible(); }
+        // Shown in its tab (the document area itself shows once the window has laid it out).
+        bool NoticeShown() const { return !Notice->isHidden(); }
         QString NoticeText() const { return Notice->findChild<QLabel*>(QStringLiteral("lblDiskChange"))->text(); }
         void Click(const char* button) const
         {
@@ -215,12 +216,12 @@ TEST_F(DocumentWatchTest, TabWithoutChangesReloadsKeepingTheCaretAndSaysSo)
         EXPECT_EQ(index, 4);
         EXPECT_FALSE(tab.Editor->Modified());
         EXPECT_FALSE(tab.NoticeShown());
-        EXPECT_TRUE(tab.Status->isVisible());
+        EXPECT_FALSE(tab.Status->isHidden());
         EXPECT_TRUE(tab.Status->text().contains(QStringLiteral("Reloaded"))) << tab.Status->text().toStdString();
 
         // The notice goes with the next edit.
         TypeChange(tab);
-        ASSERT_TRUE(WaitFor([&] { return !tab.Status->isVisible() || !tab.Status->text().contains("Reloaded"); }));
+        ASSERT_TRUE(WaitFor([&] { return tab.Status->isHidden() || !tab.Status->text().contains("Reloaded"); }));
     }
 }
 
