@@ -15,8 +15,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QList>
 #include <QTabWidget>
 

@@ -230,8 +230,7 @@ void TDocumentWatch::ReloadKeepingView()
         return;
     }
     const long lastLine = m_text->SendScintilla(QsciScintilla::SCI_GETLINECOUNT) - 1;
-    const long position =
-        m_text->SendScintilla(QsciScintilla::SCI_FINDCOLUMN, std::min(line, lastLine), column);
+    const long position = m_text->SendScintilla(QsciScintilla::SCI_FINDCOLUMN, std::min(line, lastLine), column);
     m_text->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, position);
     m_text->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, firstLine);
     m_text->SendScintilla(QsciScintilla::SCI_SETXOFFSET, xOffset);

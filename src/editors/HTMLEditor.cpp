@@ -143,7 +143,8 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     m_pcEditor->addTab(tsEditor, QStringLiteral("&Editor"));
     m_pcEditor->addTab(tsPreview, QStringLiteral("Preview"));
 
-    m_watch = new TDocumentWatch(m_editor, host, [this](const QString& fileName) { ReadDocument(fileName); }, this);
+    m_watch = new TDocumentWatch(
+        m_editor, host, [this](const QString& fileName) { ReadDocument(fileName); }, this);
     connect(m_watch, &TDocumentWatch::StatusNotice, this, [this](const QString& text) {
         m_diskNotice = text;
         UpdateStatusLine();

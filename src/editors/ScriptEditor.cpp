@@ -102,7 +102,8 @@ TframeScriptEditor::TframeScriptEditor(TWorkbenchHost& host, QWidget* parent) : 
     m_status->setObjectName(QStringLiteral("lblScriptStatus"));
     m_status->setContentsMargins(4, 1, 4, 1);
     m_status->hide();
-    m_watch = new TDocumentWatch(m_editor, host, [this](const QString& fileName) { LoadFile(fileName); }, this);
+    m_watch = new TDocumentWatch(
+        m_editor, host, [this](const QString& fileName) { LoadFile(fileName); }, this);
     connect(m_watch, &TDocumentWatch::StatusNotice, this, [this](const QString& text) {
         m_status->setText(text);
         m_status->show();

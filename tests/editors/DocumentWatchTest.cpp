@@ -1,8 +1,8 @@
 // Open pages and scripts kept in step with their files when another program changes them: what a
 // document knows of its file, and real tabs of the main window on real files that the test
 // changes, replaces and deletes as another program would.
-#include "editors/DiskFileState.h"
 #include "editors/DocumentWatch.h"
+#include "editors/DiskFileState.h"
 #include "editors/EditorsFeature.h"
 #include "editors/SourceEditor.h"
 #include "support/MainWindowFixture.h"
@@ -18,8 +18,15 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <ostream>
 
 #include <sys/stat.h>
+
+// Texts in failure messages as text rather than a list of bytes.
+void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << '"' << bytes.toStdString() << '"';
+}
 
 namespace {
 
@@ -47,7 +54,7 @@ void ReplaceAtomically(const QString& path, const QByteArray& bytes)
 
 TEST(DiskFileStateTest, TellsWhetherAnotherProgramChangedOrDeletedTheFile)
 {
-    using TAct = std::function<void(TDiskFileState& state, const QString& path)>;
+    using TAct = std::function<void(TDiskFileState & state, const QString& path)>;
     struct TCase {
         const char* Name;
         TAct Act;
@@ -57,16 +64,14 @@ TEST(DiskFileStateTest, TellsWhetherAnotherProgramChangedOrDeletedTheFile)
     ASSERT_EQ(sameSize.size(), Original.size());
     const TCase cases[] = {
         {"untouched", [](TDiskFileState&, const QString&) {}, TDiskChange::Unchanged},
-        {"only its time moved", [](TDiskFileState&, const QString& path) { TouchLater(path); },
-         TDiskChange::Unchanged},
+        {"only its time moved", [](TDiskFileState&, const QString& path) { TouchLater(path); }, TDiskChange::Unchanged},
         {"other bytes of the same size",
          [&](TDiskFileState&, const QString& path) {
              WriteBytes(path, sameSize);
              TouchLater(path);
          },
          TDiskChange::Changed},
-        {"another size", [](TDiskFileState&, const QString& path) { WriteBytes(path, Outside); },
-         TDiskChange::Changed},
+        {"another size", [](TDiskFileState&, const QString& path) { WriteBytes(path, Outside); }, TDiskChange::Changed},
         {"replaced by another file", [](TDiskFileState&, const QString& path) { ReplaceAtomically(path, Outside); },
          TDiskChange::Changed},
         {"deleted", [](TDiskFileState&, const QString& path) { QFile::remove(path); }, TDiskChange::Deleted},
@@ -140,10 +145,7 @@ protected:
         // Shown in its tab (the document area itself shows once the window has laid it out).
         bool NoticeShown() const { return !Notice->isHidden(); }
         QString NoticeText() const { return Notice->findChild<QLabel*>(QStringLiteral("lblDiskChange"))->text(); }
-        void Click(const char* button) const
-        {
-            Notice->findChild<QPushButton*>(QLatin1String(button))->click();
-        }
+        void Click(const char* button) const { Notice->findChild<QPushButton*>(QLatin1String(button))->click(); }
     };
 
     void SetUp() override
@@ -192,7 +194,10 @@ protected:
 
     static bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
 
-    QString Caption(const TTab& tab) const { return Documents().Tabs()->tabText(Documents().Tabs()->indexOf(tab.Page)); }
+    QString Caption(const TTab& tab) const
+    {
+        return Documents().Tabs()->tabText(Documents().Tabs()->indexOf(tab.Page));
+    }
 
     TTestDir m_files;
     std::unique_ptr<TfrmMain> m_window;
@@ -203,17 +208,23 @@ const char* const FileNames[] = {"page.html", "app.js"};
 
 TEST_F(DocumentWatchTest, TabWithoutChangesReloadsKeepingTheCaretAndSaysSo)
 {
+    // Long enough to scroll; the other program adds a line at the end.
+    QByteArray before;
+    for (int i = 0; i < 300; ++i) before += "<p>line " + QByteArray::number(i) + "</p>\r\n";
+    const QByteArray after = before + "<p>added</p>\r\n";
     for (const char* name : FileNames) {
         SCOPED_TRACE(name);
-        const TTab tab = Open(QLatin1String(name));
-        tab.Text->setCursorPosition(1, 4);
+        const TTab tab = Open(QLatin1String(name), before);
+        tab.Text->setCursorPosition(150, 4);
+        tab.Text->setFirstVisibleLine(140);
 
-        WriteBytes(tab.Path, Outside);
-        ASSERT_TRUE(WaitFor([&] { return tab.Shown() == Outside; }));
+        WriteBytes(tab.Path, after);
+        ASSERT_TRUE(WaitFor([&] { return tab.Shown() == after; }));
         int line = -1, index = -1;
         tab.Text->getCursorPosition(&line, &index);
-        EXPECT_EQ(line, 1);
+        EXPECT_EQ(line, 150);
         EXPECT_EQ(index, 4);
+        EXPECT_EQ(tab.Text->firstVisibleLine(), 140);
         EXPECT_FALSE(tab.Editor->Modified());
         EXPECT_FALSE(tab.NoticeShown());
         EXPECT_FALSE(tab.Status->isHidden());
@@ -242,9 +253,9 @@ TEST_F(DocumentWatchTest, ModifiedTabShowsTheNoticeAndTheUserChooses)
 {
     struct TCase {
         const char* Button;
-        QByteArray Shown;     // the text the tab holds after the click
-        bool Modified;        // the tab's state after the click
-        QByteArray OnDisk;    // the file after the tab is saved (no question asked)
+        QByteArray Shown;   // the text the tab holds after the click
+        bool Modified;      // the tab's state after the click
+        QByteArray OnDisk;  // the file after the tab is saved (no question asked)
     };
     const QByteArray mine = "!" + Original;
     const TCase cases[] = {
