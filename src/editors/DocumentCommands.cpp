@@ -3,6 +3,7 @@
 #include "core/FileIO.h"
 #include "core/Platform.h"
 #include "editors/DocumentEncoding.h"
+#include "editors/DocumentWatch.h"
 #include "editors/HTMLEditor.h"
 #include "editors/ImageViewer.h"
 #include "editors/NonTextTab.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QList>
 #include <QTabWidget>
 
@@ -48,6 +50,14 @@ bool LooksLikeTextFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return true;
     return LooksLikeText(file.read(64 * 1024));
+}
+
+// A page or script tab compares its file on disk with its text when it comes to the front, as a
+// missed (or not yet delivered) change of the watcher would otherwise go unseen.
+void CheckDiskFileOf(QWidget* page)
+{
+    if (!page) return;
+    if (auto* watch = page->findChild<TDocumentWatch*>()) watch->CheckDisk();
 }
 
 // Pages and scripts are saved and asked about; pictures and files that are not text are only shown.
@@ -97,6 +107,12 @@ TDocumentCommands::TDocumentCommands(TWorkbenchHost& host) : QObject(&host), m_h
     connect(m_host.Documents().Tabs(), &QTabWidget::currentChanged, this, [this](int index) {
         TDocumentEditor* editor = m_host.Documents().Editor(index);
         if (editor && editor->Kind() == tkHtml) editor->ShowFirstToolPage();
+        CheckDiskFileOf(m_host.Documents().Page(index));
+    });
+    // So does the tab in front when the program comes back from another one.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        const TDocumentArea& documents = m_host.Documents();
+        if (state == Qt::ApplicationActive) CheckDiskFileOf(documents.Page(documents.CurrentIndex()));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 #include "core/Platform.h"
 #include "core/SysHelpers.h"
+#include "editors/DocumentWatch.h"
 #include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
 #include "editors/HtmlLexer.h"
@@ -153,9 +154,23 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     m_pcEditor->addTab(tsEditor, QStringLiteral("&Editor"));
     m_pcEditor->addTab(tsPreview, QStringLiteral("Preview"));
 
+    m_watch = new TDocumentWatch(
+        m_editor, host, [this](const QString& fileName) { ReadDocument(fileName); }, this);
+    connect(m_watch, &TDocumentWatch::StatusNotice, this, [this](const QString& text) {
+        m_diskNotice = text;
+        UpdateStatusLine();
+    });
+    connect(m_editor, &QsciScintilla::textChanged, this, [this] {
+        if (m_diskNotice.isEmpty()) return;
+        m_diskNotice.clear();
+        UpdateStatusLine();
+    });
+    connect(m_watch, &TDocumentWatch::StateChanged, this, &TframeHTMLEditor::UpdateCaption);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_toolPages);
+    layout->addWidget(m_watch->NoticeBar());
     layout->addWidget(m_pcEditor, 1);
 
     m_search = new TFindReplace(m_editor, host.Prompter(), this);
@@ -187,19 +202,24 @@ QAction* TframeHTMLEditor::AddCommand(const char* name, const QString& caption, 
 
 bool TframeHTMLEditor::Modified() const
 {
-    return m_editor->isModified();
+    return m_editor->isModified() || m_watch->FileDeleted();
 }
 
 void TframeHTMLEditor::LoadFile(const QString& fileName)
 {
     if (fileName.isEmpty()) return;
+    ReadDocument(fileName);
+    ShowFirstToolPage();
+    ShowEditorPage();
+}
+
+void TframeHTMLEditor::ReadDocument(const QString& fileName)
+{
     // One read and one hand-over: the editor decodes and lays out the whole text itself.
-    m_editor->LoadBytes(ReadRegularFile(fileName));
+    m_editor->LoadBytes(m_watch->Read(fileName));
     m_fileName = fileName;
     UpdateCaption();
     UpdateStatusLine();
-    ShowFirstToolPage();
-    ShowEditorPage();
 }
 
 void TframeHTMLEditor::SaveFile(const QString& fileName)
@@ -223,7 +243,9 @@ void TframeHTMLEditor::SaveFile(const QString& fileName)
 
 void TframeHTMLEditor::WriteFile(const QString& fileName)
 {
+    if (!m_watch->MayWrite(fileName)) return;
     WriteDocument(*m_editor, fileName);
+    m_watch->Written(fileName);
     m_fileName = fileName;
     UpdateCaption();
     m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
@@ -276,6 +298,7 @@ void TframeHTMLEditor::SaveAsTemplate()
 void TframeHTMLEditor::SetFileName(const QString& fileName)
 {
     m_fileName = fileName;
+    m_watch->Rename(fileName);
     UpdateCaption();
 }
 
@@ -307,8 +330,10 @@ void TframeHTMLEditor::UpdateStatusLine()
 {
     int line = 0, index = 0;
     m_editor->getCursorPosition(&line, &index);
-    m_status->setText(
-        QStringLiteral("Line %1, Column %2    %3").arg(line + 1).arg(index + 1).arg(m_editor->EncodingName()));
+    QString text =
+        QStringLiteral("Line %1, Column %2    %3").arg(line + 1).arg(index + 1).arg(m_editor->EncodingName());
+    if (!m_diskNotice.isEmpty()) text += QStringLiteral("    ") + m_diskNotice;
+    m_status->setText(text);
 }
 
 void TframeHTMLEditor::ShowEditorPage()

@@ -18,6 +18,7 @@ class QAction;
 class QKeySequence;
 class QLabel;
 class QTabWidget;
+class TDocumentWatch;
 class TFindReplace;
 class THtmlPreview;
 class THtmlToolPages;
@@ -107,6 +108,8 @@ public:
     THtmlPreview* htmPreview() const { return m_preview; }
     QLabel* StatusLine() const { return m_status; }
     TFindReplace* Search() const { return m_search; }
+    // Keeps the page in step with its file when another program changes it.
+    TDocumentWatch* DiskWatch() const { return m_watch; }
     // The copy Browse wrote last, kept for the web browser; empty when none was written since
     // the last save (which deletes it).
     QString BrowseFile() const { return m_browseFile; }
@@ -122,6 +125,8 @@ private:
     QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& key, const QString& hint);
     void pcEditorChange(int index);
     void ShowEditorPage();
+    // The load without the page switches: the text, FileName, caption and status line.
+    void ReadDocument(const QString& fileName);
     // Writes the text with its ZorvoTags expanded three times to path and registers it as a
     // temporary file. Throws EInOutError or EZorvoExpansionLimit.
     void WriteExpandedCopy(const QString& path);
@@ -138,9 +143,11 @@ private:
     THtmlPreview* m_preview = nullptr;
     QLabel* m_status = nullptr;
     TFindReplace* m_search = nullptr;
+    TDocumentWatch* m_watch = nullptr;
     QAction* m_actFileSave = nullptr;
     QAction* m_actFileBrowse = nullptr;
     QAction* m_actInsertImage = nullptr;
     QString m_fileName;
     QString m_browseFile;
+    QString m_diskNotice;  // what happened to the file on disk, shown until the next edit
 };

@@ -3,6 +3,7 @@
 #include "editors/ZorvoTagCombo.h"
 
 #include "core/FileIO.h"
+#include "editors/DocumentWatch.h"
 #include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
 #include "editors/SourceEditor.h"
@@ -17,6 +18,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -96,13 +98,28 @@ TframeScriptEditor::TframeScriptEditor(TWorkbenchHost& host, QWidget* parent) : 
     line->setFrameShadow(QFrame::Sunken);
 
     m_editor = new TSourceEditor(this);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblScriptStatus"));
+    m_status->setContentsMargins(4, 1, 4, 1);
+    m_status->hide();
+    m_watch = new TDocumentWatch(
+        m_editor, host, [this](const QString& fileName) { LoadFile(fileName); }, this);
+    connect(m_watch, &TDocumentWatch::StatusNotice, this, [this](const QString& text) {
+        m_status->setText(text);
+        m_status->show();
+    });
+    connect(m_watch, &TDocumentWatch::StateChanged, this, &TframeScriptEditor::UpdateCaption);
+    // The line stays until the next edit.
+    connect(m_editor, &QsciScintilla::textChanged, m_status, &QLabel::hide);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(line);
+    layout->addWidget(m_watch->NoticeBar());
     layout->addWidget(m_editor, 1);
+    layout->addWidget(m_status);
 
     m_search = new TFindReplace(m_editor, host.Prompter(), this);
 
@@ -154,13 +171,13 @@ void TframeScriptEditor::BuildToolBar()
 
 bool TframeScriptEditor::Modified() const
 {
-    return m_editor->isModified();
+    return m_editor->isModified() || m_watch->FileDeleted();
 }
 
 void TframeScriptEditor::LoadFile(const QString& fileName)
 {
     if (fileName.isEmpty()) return;
-    m_editor->LoadBytes(ReadRegularFile(fileName));
+    m_editor->LoadBytes(m_watch->Read(fileName));
     m_fileName = fileName;
     UpdateCaption();
     ChooseHighlighter(UpperExtension(m_fileName));
@@ -182,7 +199,9 @@ void TframeScriptEditor::SaveFile(const QString& fileName)
 
 void TframeScriptEditor::WriteFile(const QString& fileName)
 {
+    if (!m_watch->MayWrite(fileName)) return;
     WriteDocument(*m_editor, fileName);
+    m_watch->Written(fileName);
     m_fileName = fileName;
     UpdateCaption();
     ChooseHighlighter(UpperExtension(m_fileName));
@@ -239,6 +258,7 @@ void TframeScriptEditor::SaveAsTemplate()
 void TframeScriptEditor::SetFileName(const QString& fileName)
 {
     m_fileName = fileName;
+    m_watch->Rename(fileName);
     UpdateCaption();
     // A script template applied to app.js stays coloured as JavaScript.
     ChooseHighlighter(UpperExtension(m_fileName));

@@ -10,8 +10,10 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QToolBar;
+class TDocumentWatch;
 class TFindReplace;
 class TSourceEditor;
 class TWorkbenchHost;
@@ -75,6 +77,10 @@ public:
     QToolBar* tbScriptEditor() const { return m_toolBar; }
     TZorvoTagCombo* cboZorvoTag() const { return m_cboZorvoTag; }
     TFindReplace* Search() const { return m_search; }
+    // Keeps the script in step with its file when another program changes it.
+    TDocumentWatch* DiskWatch() const { return m_watch; }
+    // Below the editor: what happened to the file on disk, until the next edit; hidden when empty.
+    QLabel* StatusLine() const { return m_status; }
 
 private:
     void BuildToolBar();
@@ -85,6 +91,8 @@ private:
     QToolBar* m_toolBar = nullptr;
     TZorvoTagCombo* m_cboZorvoTag = nullptr;
     TFindReplace* m_search = nullptr;
+    TDocumentWatch* m_watch = nullptr;
+    QLabel* m_status = nullptr;
     QString m_fileName;
     TScriptColouring m_colouring = TScriptColouring::None;
 };
