@@ -11,6 +11,7 @@
 #include "editors/HtmlToolPages.h"
 #include "editors/ImageReference.h"
 #include "editors/SourceEditor.h"
+#include "library/TemplateLibrary.h"
 #include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
 #include "workbench/DocumentArea.h"
@@ -44,6 +45,7 @@ inline constexpr char UnableToOpen[] = "Unable to open HTMLFile";
 inline constexpr char LfCr[] = "\n\r";
 inline constexpr char SaveFirst[] = "File must be saved first to get relative linking";
 inline constexpr char PreviewFailed[] = "The preview could not be made:\n";
+inline constexpr char LongLines[] = "    Very long lines: colouring and brace matching are off";
 }  // namespace HtmlEditorTexts
 
 namespace T = HtmlEditorTexts;
@@ -268,6 +270,13 @@ void TframeHTMLEditor::SetFileName(const QString& fileName)
     UpdateCaption();
 }
 
+void TframeHTMLEditor::ApplyTemplate(const QString& templateFile)
+{
+    const QString text = LibraryTemplateText(ReadRegularFile(templateFile));
+    m_editor->ReplaceWholeText(m_editor->CanKeep(text) ? text : WithCharacterReferences(text));
+    ShowEditorPage();
+}
+
 void TframeHTMLEditor::ShowFirstToolPage()
 {
     m_toolPages->ShowSimplePage();
@@ -296,8 +305,10 @@ void TframeHTMLEditor::UpdateStatusLine()
 {
     int line = 0, index = 0;
     m_editor->getCursorPosition(&line, &index);
-    m_status->setText(
-        QStringLiteral("Line %1, Column %2    %3").arg(line + 1).arg(index + 1).arg(m_editor->EncodingName()));
+    QString status =
+        QStringLiteral("Line %1, Column %2    %3").arg(line + 1).arg(index + 1).arg(m_editor->EncodingName());
+    if (m_editor->LongLines()) status += QLatin1String(T::LongLines);
+    m_status->setText(status);
 }
 
 void TframeHTMLEditor::ShowEditorPage()
