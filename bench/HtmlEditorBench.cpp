@@ -7,6 +7,10 @@
 // Each editor is measured in a child process of its own so that the memory figures do not mix;
 // run without arguments, the program starts both children and prints the table and the ratios.
 // Bars: open < 0.5 s, keystroke < 16 ms, open at most 1.5 times the bare editor.
+//
+// A third child opens a 50 MB page that is one single line (minified HTML, say) in the source
+// editor: the time to the editor shown and one keystroke at the end of the line, each under 1 s,
+// and the processor time the editor takes while it sits focused and idle with a 2 MB line.
 
 #include "HtmlBenchPage.h"
 #include "editors/HtmlLexer.h"
@@ -16,12 +20,15 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -156,6 +163,73 @@ int MeasureEditor(const QByteArray& kind)
     return 0;
 }
 
+// Processor time of this process so far, user and system, in ms.
+double ProcessorMs()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The bench page made one line: its line breaks turned into blanks.
+QByteArray SingleLinePage(qsizetype size)
+{
+    QByteArray page = HtmlBenchPage(size);
+    page.replace('\n', ' ');
+    return page;
+}
+
+// The source editor with the HTML highlighter on a page of one long line: the time to the view
+// shown, keystrokes at the end of the line, and the processor time while it idles focused.
+int MeasureLongLine()
+{
+    const QByteArray page = SingleLinePage(50 << 20);
+    QElapsedTimer timer;
+    timer.start();
+    auto* editor = new TSourceEditor;
+    editor->setLexer(new THtmlLexer(editor));
+    editor->LoadBytes(page);
+    editor->resize(1000, 800);
+    editor->show();
+    QApplication::processEvents();
+    editor->viewport()->grab();
+    const double openMs = Ms(timer);
+
+    editor->setFocus();
+    editor->SendScintilla(TSci::SCI_DOCUMENTEND);
+    QApplication::processEvents();
+    editor->viewport()->grab();
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer key;
+        key.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(editor, &press);
+        QApplication::processEvents();
+        editor->viewport()->grab();
+        times.push_back(Ms(key));
+    }
+
+    // Idle with the caret blinking: the processor time taken in 3 s, as a share of that time.
+    editor->LoadBytes(SingleLinePage(2 << 20));
+    editor->activateWindow();
+    editor->setFocus();
+    editor->SendScintilla(TSci::SCI_DOCUMENTEND);
+    QApplication::processEvents();
+    editor->viewport()->grab();
+    const double before = ProcessorMs();
+    const QDeadlineTimer idle(3000);
+    while (!idle.hasExpired()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, int(idle.remainingTime()));
+    const double idlePercent = (ProcessorMs() - before) / 3000 * 100;
+
+    std::printf("long_open_ms=%.1f\nlong_key_ms=%.1f\nlong_key_worst_ms=%.1f\nlong_idle_percent=%.1f\n", openMs,
+                Median(times), *std::max_element(times.begin(), times.end()), idlePercent);
+    std::fflush(stdout);
+    delete editor;
+    return 0;
+}
+
 QMap<QByteArray, double> RunChild(const QString& program, const QString& kind)
 {
     QProcess child;
@@ -182,6 +256,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
+        if (arg == "--editor=longline") return MeasureLongLine();
         if (arg.startsWith("--editor=")) return MeasureEditor(arg.mid(9));
         // scripts/bench.sh hands Google Benchmark's filter to every program: run only when it matches.
         if (arg.startsWith("--benchmark_filter=") &&
@@ -192,6 +267,7 @@ int main(int argc, char* argv[])
     const QString self = QApplication::applicationFilePath();
     const QMap<QByteArray, double> ours = RunChild(self, QStringLiteral("ours"));
     const QMap<QByteArray, double> bare = RunChild(self, QStringLiteral("bare"));
+    const QMap<QByteArray, double> longLine = RunChild(self, QStringLiteral("longline"));
     std::printf("20 MB HTML page with <style>, <script> and <%% %%> blocks\n");
     std::printf("%-34s %12s %12s\n", "", "source editor", "bare + HTML");
     const struct {
@@ -216,6 +292,13 @@ int main(int argc, char* argv[])
     std::printf("bar open <= 1.5 x bare: %s\n", bar(openRatio <= 1.5));
     for (const char* key : {"top_key_worst_ms", "style_key_worst_ms", "end_key_worst_ms"})
         std::printf("bar keystroke < 16 ms (%s): %s\n", key, bar(ours[key] < 16));
+    std::printf("\n50 MB page on one line, source editor with the HTML highlighter\n");
+    std::printf("%-34s %12.1f\n", "open to the view shown (ms)", longLine["long_open_ms"]);
+    std::printf("%-34s %12.1f\n", "keystroke at the end (ms)", longLine["long_key_ms"]);
+    std::printf("%-34s %12.1f\n", "  worst of 5 (ms)", longLine["long_key_worst_ms"]);
+    std::printf("%-34s %12.1f\n", "idle, focused, 2 MB line (% of a core)", longLine["long_idle_percent"]);
+    std::printf("bar long line open < 1000 ms: %s\n", bar(longLine["long_open_ms"] < 1000));
+    std::printf("bar long line keystroke < 1000 ms: %s\n", bar(longLine["long_key_worst_ms"] < 1000));
     // QScintilla reports every insertion and deletion it is told about to accessibility with the
     // character offset of its position, counted from the top of the document on each change; the
     // source editor does not tell it while no assistive technology is active.

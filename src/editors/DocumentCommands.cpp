@@ -201,6 +201,8 @@ QWidget* TDocumentCommands::OpenInTab(const QString& path)
 void TDocumentCommands::actFileNewExecute()
 {
     QWidget* page = AddEditorTab(tkHtml, UntitledCaption);
+    // The new page is the one the user goes on with: what follows (a template, say) lands on it.
+    m_host.Documents().Activate(m_host.Documents().Tabs()->indexOf(page));
     // A missing template leaves the new tab empty; the error is reported.
     auto* editor = qobject_cast<TframeHTMLEditor*>(page);
     if (editor) editor->LoadUntitled(ReadRegularFile(m_host.Profile().TemplatesFolder + BlankTemplate));
@@ -324,8 +326,10 @@ QString TDocumentCommands::AskNewFileName(const QString& caption, const QString&
 void TDocumentCommands::CreateProjectFile(TTabKind kind, const QString& path, const QString& blank, bool blankRequired,
                                           const QString& createdLine)
 {
-    // The tab stays behind the active one; the first tab comes to the front by itself.
-    TDocumentEditor* editor = DocumentEditorOf(AddEditorTab(kind, QFileInfo(path).fileName()));
+    // The new file's tab comes to the front, as a new page's does.
+    QWidget* page = AddEditorTab(kind, QFileInfo(path).fileName());
+    m_host.Documents().Activate(m_host.Documents().Tabs()->indexOf(page));
+    TDocumentEditor* editor = DocumentEditorOf(page);
     const QString blankPath = m_host.Profile().TemplatesFolder + blank;
     // A blank that cannot be read stops the command here with the error report: the tab is left
     // empty and nothing is written.

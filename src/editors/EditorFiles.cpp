@@ -29,13 +29,13 @@ const QString NotAName =
     QStringLiteral("Cannot be used as a name: it holds a folder separator, or nothing is left without its extension.");
 
 // Asks for the name of a template or snippet and writes bytes under it in folder; nothing when the
-// prompt is cancelled or answered empty.
+// prompt is cancelled or answered empty or with blanks alone.
 void SaveToLibrary(TWorkbenchHost& host, const QString& caption, const QString& prompt, const QString& folder,
                    const QString& extension, const QByteArray& bytes)
 {
     TPrompter& prompter = host.Prompter();
     QString name;
-    if (!prompter.InputQuery(caption, prompt, name) || name.isEmpty()) return;
+    if (!prompter.InputQuery(caption, prompt, name) || name.trimmed().isEmpty()) return;
     const QString path = LibraryFilePath(folder, name, extension);
     if (path.isEmpty()) {
         prompter.ShowMessage(name + MessageLineBreak + NotAName);

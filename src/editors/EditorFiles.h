@@ -36,7 +36,7 @@ QString CannotKeepMessage(const QString& fileName);
 QByteArray SelectedBytes(TSourceEditor& editor);
 
 // Asks for a snippet's name ("Tessarin") and writes selection to the snippets folder; nothing when
-// the prompt is cancelled or answered empty. Announces the library's change.
+// the prompt is cancelled or answered empty or blank. Announces the library's change.
 void SaveSnippet(TWorkbenchHost& host, const QByteArray& selection);
 // Asks for a template's name ("Tavrel") and writes text to the templates folder with extension
 // (".html" or ".script"). Announces the library's change.

@@ -6,7 +6,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,9 +104,90 @@ TFindReplace::TFindReplace(QsciScintilla* editor, TPrompter& prompter, QWidget* 
     : QObject(dialogParent), m_editor(editor), m_prompter(prompter), m_dialogParent(dialogParent),
       m_target(std::make_unique<TEditorTarget>(editor)), m_messages(std::make_unique<TPrompterMessages>(prompter)),
       m_search(std::make_unique<TTextSearch>(*m_target, *m_messages))
-{}
+{
+    Instances().append(this);
+    dialogParent->installEventFilter(this);
+}
 
-TFindReplace::~TFindReplace() = default;
+TFindReplace::~TFindReplace()
+{
+    Instances().removeOne(this);
+}
+
+QList<TFindReplace*>& TFindReplace::Instances()
+{
+    static QList<TFindReplace*> instances;
+    return instances;
+}
+
+std::optional<TFindReplace::THandOver>& TFindReplace::PendingHandOver()
+{
+    static std::optional<THandOver> handOver;
+    return handOver;
+}
+
+bool TFindReplace::eventFilter(QObject* watched, QEvent* event)
+{
+    // A minimised window hides and shows its widgets spontaneously; its dialogs go and come with it.
+    if (watched == m_dialogParent && !event->spontaneous()) {
+        if (event->type() == QEvent::Hide) {
+            DialogParentHidden();
+        } else if (event->type() == QEvent::Show) {
+            std::optional<THandOver>& pending = PendingHandOver();
+            if (pending && pending->Window == m_dialogParent->window()) {
+                const THandOver handOver = *pending;
+                pending.reset();
+                TakeDialog(handOver);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TFindReplace::DialogParentHidden()
+{
+    QDialog* open = m_dlgReplace && m_dlgReplace->isVisible() ? m_dlgReplace
+                    : m_dlgFind && m_dlgFind->isVisible()     ? m_dlgFind
+                                                              : nullptr;
+    if (!open) return;
+    THandOver handOver;
+    handOver.Replace = open == m_dlgReplace;
+    handOver.FindText = handOver.Replace ? m_replaceFindText->text() : m_findText->text();
+    if (handOver.Replace) handOver.ReplaceText = m_replaceText->text();
+    handOver.Position = open->pos();
+    handOver.Window = m_dialogParent->window();
+    if (m_dlgFind) m_dlgFind->hide();
+    if (m_dlgReplace) m_dlgReplace->hide();
+    // The tab in front may have been shown before this one was hidden, or be shown next.
+    for (TFindReplace* other : Instances()) {
+        if (other != this && other->m_dialogParent->isVisible() && other->m_dialogParent->window() == handOver.Window) {
+            other->TakeDialog(handOver);
+            return;
+        }
+    }
+    PendingHandOver() = handOver;
+    // No frame came to the front in the same step (the last tab closed, the window shows another
+    // view): the dialog stays closed.
+    // (The application, not this object, runs it: a closed tab's frame is deleted meanwhile.)
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { PendingHandOver().reset(); }, Qt::QueuedConnection);
+}
+
+void TFindReplace::TakeDialog(const THandOver& handOver)
+{
+    m_search->Restart();
+    QDialog*& dialog = handOver.Replace ? m_dlgReplace : m_dlgFind;
+    if (!dialog) dialog = MakeDialog(handOver.Replace ? TSearchDialog::Replace : TSearchDialog::Find);
+    if (handOver.Replace) {
+        m_replaceFindText->setText(handOver.FindText);
+        m_replaceText->setText(handOver.ReplaceText);
+    } else {
+        m_findText->setText(handOver.FindText);
+    }
+    dialog->move(handOver.Position);
+    dialog->show();
+    dialog->raise();
+}
 
 int TFindReplace::FindPos() const
 {

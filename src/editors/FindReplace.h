@@ -3,12 +3,20 @@
 // Each editor frame has one; the HTML editor and the script editor share this implementation.
 // The search itself is TTextSearch; this class gives it the editor (any QsciScintilla, whatever
 // its line ends, UTF-8 or one byte per character) and the dialogs' controls and messages.
+//
+// A dialog acts on the document shown: when its editor's frame (the dialog parent) goes behind
+// another tab, an open dialog closes and the same dialog, with its texts and at its place, opens
+// for the frame that came to the front; with no such frame it stays closed.
 
 #include <QObject>
+#include <QPoint>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 class QDialog;
+class QEvent;
 class QLineEdit;
 class QWidget;
 class QsciScintilla;
@@ -37,9 +45,28 @@ public:
     int FindPos() const;
     bool Found() const;
 
+protected:
+    // Follows the dialog parent's hiding and showing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class TEditorTarget;
     class TPrompterMessages;
+
+    // An open dialog on its way from a frame that went behind to the frame in front.
+    struct THandOver {
+        bool Replace = false;
+        QString FindText;
+        QString ReplaceText;
+        QPoint Position;
+        QWidget* Window = nullptr;  // the main window both frames sit in
+    };
+
+    void DialogParentHidden();
+    void TakeDialog(const THandOver& handOver);
+    // Search dialogs are handed over between the instances alive, within one window.
+    static QList<TFindReplace*>& Instances();
+    static std::optional<THandOver>& PendingHandOver();
 
     QDialog* MakeDialog(TSearchDialog kind);
     void Present(QDialog* dialog);

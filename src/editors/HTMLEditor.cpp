@@ -14,6 +14,7 @@
 #include "editors/ImageReference.h"
 #include "editors/PictureFile.h"
 #include "editors/SourceEditor.h"
+#include "library/TemplateLibrary.h"
 #include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
 #include "workbench/DocumentArea.h"
@@ -45,6 +46,7 @@ inline constexpr char SaveFirst[] = "File must be saved first to get relative li
 inline constexpr char PreviewFailed[] = "The preview could not be made:\n";
 inline constexpr char NoPrivateFolder[] = "No private temporary folder could be made for the preview.";
 inline constexpr char NoBrowser[] = "No web browser could be started for ";
+inline constexpr char LongLines[] = "    Very long lines: colouring and brace matching are off";
 }  // namespace HtmlEditorTexts
 
 namespace T = HtmlEditorTexts;
@@ -302,6 +304,13 @@ void TframeHTMLEditor::SetFileName(const QString& fileName)
     UpdateCaption();
 }
 
+void TframeHTMLEditor::ApplyTemplate(const QString& templateFile)
+{
+    const QString text = LibraryTemplateText(ReadRegularFile(templateFile));
+    m_editor->ReplaceWholeText(m_editor->CanKeep(text) ? text : WithCharacterReferences(text));
+    ShowEditorPage();
+}
+
 void TframeHTMLEditor::ShowFirstToolPage()
 {
     m_toolPages->ShowSimplePage();
@@ -332,6 +341,7 @@ void TframeHTMLEditor::UpdateStatusLine()
     m_editor->getCursorPosition(&line, &index);
     QString text =
         QStringLiteral("Line %1, Column %2    %3").arg(line + 1).arg(index + 1).arg(m_editor->EncodingName());
+    if (m_editor->LongLines()) text += QLatin1String(T::LongLines);
     if (!m_diskNotice.isEmpty()) text += QStringLiteral("    ") + m_diskNotice;
     m_status->setText(text);
 }

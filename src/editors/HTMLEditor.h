@@ -70,6 +70,9 @@ public:
     void SaveAsSnippet() override;
     void SaveAsTemplate() override;
     void SetFileName(const QString& fileName) override;
+    // Characters a page kept one byte per character cannot hold become character references, as
+    // in InsertText; the "&Editor" page comes to the front.
+    void ApplyTemplate(const QString& templateFile) override;
     void ShowFirstToolPage() override;
 
     // Makes the text that of a file's bytes without taking its name (a new page from a template):

@@ -8,6 +8,7 @@
 #include "editors/FindReplace.h"
 #include "editors/SourceEditor.h"
 #include "editors/VbScriptLexer.h"
+#include "library/TemplateLibrary.h"
 #include "project/FileCategory.h"
 #include "workbench/WorkbenchHost.h"
 
@@ -262,6 +263,16 @@ void TframeScriptEditor::SetFileName(const QString& fileName)
     UpdateCaption();
     // A script template applied to app.js stays coloured as JavaScript.
     ChooseHighlighter(UpperExtension(m_fileName));
+}
+
+void TframeScriptEditor::ApplyTemplate(const QString& templateFile)
+{
+    const QString text = LibraryTemplateText(ReadRegularFile(templateFile));
+    if (!m_editor->CanKeep(text)) {
+        m_host.Prompter().ShowMessage(CannotKeepMessage(m_fileName));
+        return;
+    }
+    m_editor->ReplaceWholeText(text);
 }
 
 QTabWidget* TframeScriptEditor::OwnerTab() const

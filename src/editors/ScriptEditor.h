@@ -63,6 +63,9 @@ public:
     void SaveAsTemplate() override;
     // Takes fileName and the colouring of its extension.
     void SetFileName(const QString& fileName) override;
+    // A template with characters a script kept one byte per character cannot hold is not applied:
+    // a message says so.
+    void ApplyTemplate(const QString& templateFile) override;
 
     // The tab's caption: the file-name part of FileName, or "Untitled", then "*" when modified.
     void UpdateCaption();

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
 
@@ -25,6 +26,19 @@ constexpr long InsertDeleteFlags = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciSc
                                    QsciScintillaBase::SC_PERFORMED_REDO | QsciScintillaBase::SC_MULTISTEPUNDOREDO |
                                    QsciScintillaBase::SC_LASTSTEPINUNDOREDO | QsciScintillaBase::SC_MULTILINEUNDOREDO |
                                    QsciScintillaBase::SC_STARTACTION;
+
+// Whether a line of text is longer than limit bytes; lines end at LF, CR or both.
+bool HasLineLongerThan(QByteArrayView text, qsizetype limit)
+{
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        if (i - lineStart > limit) return true;
+        lineStart = i + 1;
+    }
+    return text.size() - lineStart > limit;
+}
 
 }  // namespace
 
@@ -115,6 +129,47 @@ void TSourceEditor::setLexer(QsciLexer* lexer)
     // Without a lexer QScintilla falls back to the application's font.
     if (!lexer) setFont(SourceFontInPoints(this));
     ApplyEditorStyles();
+    if (m_longLines) SendScintilla(SCI_SETLEXER, SCLEX_NULL);
+}
+
+void TSourceEditor::SetLongLines(bool longLines)
+{
+    if (longLines == m_longLines) return;
+    m_longLines = longLines;
+    if (longLines) {
+        // Scintilla's null lexer leaves the text in the default style, and QScintilla's lexer object
+        // stays in place for the next text.
+        SendScintilla(SCI_SETLEXER, SCLEX_NULL);
+        SendScintilla(SCI_CLEARDOCUMENTSTYLE);
+        setBraceMatching(NoBraceMatch);
+        m_caretPeriod = int(SendScintilla(SCI_GETCARETPERIOD));
+        SendScintilla(SCI_SETCARETPERIOD, 0ul);
+    } else {
+        if (QsciLexer* current = lexer()) {
+            QsciScintilla::setLexer(nullptr);
+            setLexer(current);
+        }
+        setBraceMatching(SloppyBraceMatch);
+        SendScintilla(SCI_SETCARETPERIOD, static_cast<unsigned long>(m_caretPeriod));
+    }
+}
+
+void TSourceEditor::keyPressEvent(QKeyEvent* event)
+{
+    // QScintilla types the text of any key it has no command for, Alt+X's "x" too. AltGr, which
+    // types the characters of international keyboards, is no Alt here: X11 and Wayland report it
+    // without a modifier (or as the group switch), Windows as Ctrl+Alt. On macOS Option types
+    // characters, so it is left alone there.
+#ifndef Q_OS_MACOS
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool altOnly = (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
+    const QString text = event->text();
+    if (altOnly && !text.isEmpty() && text.at(0).isPrint()) {
+        event->ignore();
+        return;
+    }
+#endif
+    QsciScintilla::keyPressEvent(event);
 }
 
 void TSourceEditor::ApplyEditorStyles()
@@ -140,6 +195,7 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
 {
     m_encoding = DetectTextEncoding(fileBytes);
     const QByteArrayView text = EditedBytes(fileBytes, m_encoding);
+    SetLongLines(HasLineLongerThan(text, LongLineBytes));
     m_loading = true;
     m_pendingStart = m_pendingEnd = -1;
     setUtf8(m_encoding != TTextEncoding::SingleByte);
@@ -188,6 +244,15 @@ void TSourceEditor::MarkSaved()
         if (!(markersAtLine(line) & 1 << MarkerSaved)) markerAdd(line, MarkerSaved);
     }
     setModified(false);
+}
+
+void TSourceEditor::ReplaceWholeText(const QString& text)
+{
+    beginUndoAction();
+    selectAll();
+    replaceSelectedText(text);
+    endUndoAction();
+    SendScintilla(SCI_GOTOPOS, 0);
 }
 
 bool TSourceEditor::CanKeep(const QString& text) const

@@ -54,6 +54,8 @@ public:
     QByteArray SaveBytes() const;
     // After a successful save: the modified flag is cleared, changed lines show as saved.
     void MarkSaved();
+    // Replaces the whole text by text as one edit, which Undo takes back; the caret goes to the top.
+    void ReplaceWholeText(const QString& text);
     TTextEncoding Encoding() const { return m_encoding; }
     // "UTF-8", "UTF-8 with BOM" or "ISO-8859-1", for the status line.
     QString EncodingName() const;
@@ -67,13 +69,26 @@ public:
     TLineChange LineChange(int line) const;
 
     // Every style of the lexer gets the source font; the styles of the editor itself are set again
-    // (a lexer change resets them).
+    // (a lexer change resets them). With long lines the lexer is kept for later but colours nothing.
     void setLexer(QsciLexer* lexer = nullptr) override;
+
+    // A line longer than this many bytes makes the editor plain while that text is loaded: laying
+    // out, colouring and matching braces along such a line would take the editor seconds on every
+    // keystroke. Plain means no colouring, no brace matching and no blinking caret (each blink
+    // lays the caret's line out again); the text is never wrapped.
+    static constexpr qsizetype LongLineBytes = 1 << 20;
+    // Whether the loaded text has such a line.
+    bool LongLines() const { return m_longLines; }
+
+protected:
+    // Alt with a character key is a command (a menu or a shortcut), never text.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class TAccessibilityObserver;
 
     void ApplyEditorStyles();
+    void SetLongLines(bool longLines);
     void UpdateLineNumberWidth();
     // Chooses who reports insertions and deletions: QScintilla while assistive technology is
     // active, this editor otherwise.
@@ -86,6 +101,8 @@ private:
 
     TTextEncoding m_encoding = TTextEncoding::Utf8;
     bool m_loading = false;
+    bool m_longLines = false;
+    int m_caretPeriod = 0;  // of the caret's blinking, kept while the lines are long
     int m_lineNumberDigits = 0;
     // Insertions and deletions are reported by this editor, from Scintilla's notifications sent
     // before them.

@@ -105,12 +105,8 @@ void TLibraryPanel::lvTemplatesDblClick()
                       (editor->Kind() == tkScript && extension == QLatin1String("SCRIPT"));
     if (!fits) return;
     // The template becomes the text; the document stays the file it was. A template that cannot be
-    // read is reported, and the document keeps its text and its name.
-    const QString ownName = editor->FileName();
-    m_host.RunCommand([&] {
-        editor->LoadFile(path);
-        editor->SetFileName(ownName);
-    });
+    // read is reported, and the document keeps its text.
+    m_host.RunCommand([&] { editor->ApplyTemplate(path); });
 }
 
 void TLibraryPanel::lvSnipsDblClick()

@@ -40,11 +40,26 @@ QByteArray LibraryFileBytes(const QByteArray& text)
     return WithCrLfLines(text);
 }
 
-QString LibrarySnippetText(const QByteArray& fileBytes)
+namespace {
+
+QString DecodedText(const QByteArray& fileBytes, bool crLfLines)
 {
     const TTextEncoding encoding = DetectTextEncoding(fileBytes);
-    const QByteArray lines = WithCrLfLines(EditedBytes(fileBytes, encoding));
-    return encoding == TTextEncoding::SingleByte ? QString::fromLatin1(lines) : QString::fromUtf8(lines);
+    const QByteArrayView edited = EditedBytes(fileBytes, encoding);
+    const QByteArray text = crLfLines ? WithCrLfLines(edited) : edited.toByteArray();
+    return encoding == TTextEncoding::SingleByte ? QString::fromLatin1(text) : QString::fromUtf8(text);
+}
+
+}  // namespace
+
+QString LibrarySnippetText(const QByteArray& fileBytes)
+{
+    return DecodedText(fileBytes, true);
+}
+
+QString LibraryTemplateText(const QByteArray& fileBytes)
+{
+    return DecodedText(fileBytes, false);
 }
 
 QString LibraryFilePath(const QString& folder, const QString& name, const QString& extension)
@@ -52,7 +67,8 @@ QString LibraryFilePath(const QString& folder, const QString& name, const QStrin
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return QString();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? name : name.left(dot);
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) return QString();
+    // A name of blanks alone would make a file that shows as nameless in the lists.
+    if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) return QString();
     return AddBackslash(folder) + base + extension;
 }
 

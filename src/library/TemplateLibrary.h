@@ -34,10 +34,12 @@ QByteArray LibraryFileBytes(const QByteArray& text);
 // are valid UTF-8 (with or without a byte order mark, which is dropped) are read as UTF-8, any
 // other bytes as one character per byte (Latin-1), the way the editors read a file.
 QString LibrarySnippetText(const QByteArray& fileBytes);
+// The text a template file gives a document: read as a snippet is, its lines left as they are.
+QString LibraryTemplateText(const QByteArray& fileBytes);
 
 // Where a template or snippet named by the user is written: the folder, the name without its
-// extension, then extension (".snp", ".html" or ".script"). Empty when the name is empty or would
-// leave the folder (it holds a folder separator, or is "." or "..").
+// extension, then extension (".snp", ".html" or ".script"). Empty when the name is empty or blank (before its
+// extension) or would leave the folder (it holds a folder separator, or is "." or "..").
 QString LibraryFilePath(const QString& folder, const QString& name, const QString& extension);
 
 // Writes text to path as stored (LibraryFileBytes), atomically, replacing a file that is there.

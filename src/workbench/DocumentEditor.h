@@ -44,6 +44,10 @@ public:
     // Gives the document another file name (a template applied keeps the document's own name)
     // and refreshes the caption; the text and its modified flag stay.
     virtual void SetFileName(const QString& fileName) { (void)fileName; }
+    // Replaces the whole text by that of a template file as one edit, which Undo takes back; the
+    // document keeps its file name and is modified. EInOutError when the file cannot be read, and
+    // nothing changes.
+    virtual void ApplyTemplate(const QString& templateFile) { (void)templateFile; }
     virtual void SaveAsTemplate() {}
     // Puts the first tool-bar page in front (the HTML editor's "&Simple"); called when the tab is
     // opened or activated again.

@@ -242,12 +242,12 @@ TEST_F(DocumentCommandsTest, NewFileAddsAnUntitledPageFromTheBlankTemplate)
     EXPECT_EQ(Html(window.get(), 0)->FileName(), QString());
     EXPECT_FALSE(Html(window.get(), 0)->Modified());
 
-    // With other tabs open it goes at the end and the tab in front stays there.
+    // With other tabs open it goes at the end and comes to the front too.
     Documents(window.get()).OpenFile(File(QStringLiteral("a.html")));
     Documents(window.get()).Activate(1);
     Trigger(window.get(), TCommand::actFileNew);
     EXPECT_EQ(Captions(window.get()), (QStringList{"Untitled", "a.html", "Untitled"}));
-    EXPECT_EQ(Tabs(window.get())->currentIndex(), 1);
+    EXPECT_EQ(Tabs(window.get())->currentIndex(), 2);
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
 

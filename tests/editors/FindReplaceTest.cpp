@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -235,4 +236,46 @@ TEST_F(FindReplaceTest, ReplaceAllMarksTheReplacedLinesInTheSourceEditorsChangeB
     const TChange expected[] = {TChange::Unchanged, TChange::Changed, TChange::Changed, TChange::Unchanged,
                                 TChange::Changed,   TChange::Changed, TChange::Changed};
     for (int line = 0; line < 7; ++line) EXPECT_EQ(editor.LineChange(line), expected[line]) << line;
+}
+
+// Each tab's editor has its own dialogs: an open one goes with the tab the user brings to the
+// front, so it never acts on a document that is no longer shown.
+TEST_F(FindReplaceTest, AnOpenDialogFollowsTheTabInFront)
+{
+    QTabWidget tabs;
+    QsciScintilla* editors[2] = {};
+    TFindReplace* searches[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new QWidget;
+        editors[i] = new QsciScintilla(page);
+        editors[i]->setText(QStringLiteral("one two one"));
+        searches[i] = new TFindReplace(editors[i], m_prompter, page);
+        tabs.addTab(page, QString::number(i));
+    }
+    tabs.show();
+    searches[0]->ShowReplace();
+    Type(searches[0]->dlgReplace(), "edtFindText", QStringLiteral("one"));
+    Type(searches[0]->dlgReplace(), "edtReplaceText", QStringLiteral("1"));
+
+    tabs.setCurrentIndex(1);
+    EXPECT_FALSE(searches[0]->dlgReplace()->isVisible());
+    ASSERT_NE(searches[1]->dlgReplace(), nullptr);
+    ASSERT_TRUE(searches[1]->dlgReplace()->isVisible());
+    Press(searches[1]->dlgReplace(), "btnReplaceAll");
+    EXPECT_EQ(editors[0]->text(), QStringLiteral("one two one"));
+    EXPECT_EQ(editors[1]->text(), QStringLiteral("1 two 1"));
+
+    // Closing the tab hands the dialog to the tab that comes to the front; with no tab left it closes.
+    QWidget* page = tabs.widget(1);
+    tabs.removeTab(1);
+    delete page;
+    ASSERT_TRUE(searches[0]->dlgReplace()->isVisible());
+    Press(searches[0]->dlgReplace(), "btnReplaceAll");
+    EXPECT_EQ(editors[0]->text(), QStringLiteral("1 two 1"));
+    tabs.removeTab(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(searches[0]->dlgReplace()->isVisible());
+    tabs.addTab(editors[0]->parentWidget(), QStringLiteral("again"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(searches[0]->dlgReplace()->isVisible());
 }

@@ -121,6 +121,16 @@ TEST_F(HtmlEditorTest, SaveWritesFileLogsAndCaptionFollowsModifiedFlag)
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(HtmlEditorTest, StatusLineSaysWhenVeryLongLinesLeaveThePageUncoloured)
+{
+    const QString notice = QStringLiteral("Very long lines: colouring and brace matching are off");
+    WriteBytes(m_page, "<p>" + QByteArray(4 << 20, 'x') + "</p>\n");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    EXPECT_TRUE(frame->StatusLine()->text().contains(notice)) << frame->StatusLine()->text().toStdString();
+    frame->LoadUntitled("<p>short</p>\n");
+    EXPECT_FALSE(frame->StatusLine()->text().contains(notice)) << frame->StatusLine()->text().toStdString();
+}
+
 TEST_F(HtmlEditorTest, UntitledSaveAsksOnceAndCancelLeavesItUntitled)
 {
     TframeHTMLEditor* frame = NewFrame();

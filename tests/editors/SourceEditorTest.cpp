@@ -2,12 +2,14 @@
 // bookmarks of the gutter, and its typing settings.
 
 #include "editors/SourceEditor.h"
+#include "editors/HtmlLexer.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -241,6 +243,73 @@ TEST(SourceEditor, BookmarkMarginClickTogglesABookmark)
 }
 
 // The source font in every style, bold matching brackets, the gutter's widths, Ctrl+wheel zoom.
+// Alt with a letter is a command key, never text; the characters of AltGr (which X11 and Wayland
+// report without Alt, Windows as Ctrl+Alt) and of plain typing are.
+TEST(SourceEditor, AltWithALetterTypesNothing)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        const char* typed;
+    } cases[] = {
+        {Qt::Key_X, Qt::AltModifier, "x", ""},
+        {Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier, "X", ""},
+        {Qt::Key_1, Qt::AltModifier, "1", ""},
+        {Qt::Key_X, Qt::NoModifier, "x", "x"},
+        {Qt::Key_X, Qt::ShiftModifier, "X", "X"},
+        {Qt::Key(0x20ac), Qt::NoModifier, "\u20ac", "\u20ac"},
+        {Qt::Key(0x20ac), Qt::GroupSwitchModifier, "\u20ac", "\u20ac"},
+        {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "\u20ac", "\u20ac"},
+    };
+    TSourceEditor editor;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " with modifiers " + std::to_string(int(c.modifiers)));
+        editor.LoadBytes("<p></p>");
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+        QApplication::sendEvent(&editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, QString::fromUtf8(c.text));
+        QApplication::sendEvent(&editor, &release);
+        EXPECT_EQ(editor.text(), QString::fromUtf8(c.typed) + QStringLiteral("<p></p>"));
+    }
+}
+
+// A very long line makes the editor plain (no colouring, no brace matching, no blinking caret)
+// for as long as that text is loaded; long texts of ordinary lines, and minified lines of some
+// kilobytes, stay coloured.
+TEST(SourceEditor, AVeryLongLineTurnsColouringOff)
+{
+    const QByteArray longLine(4 << 20, 'x');
+    QByteArray shortLines;
+    while (shortLines.size() < longLine.size()) shortLines += "<p>a</p>\r\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool plain;
+    } cases[] = {
+        {"short lines", shortLines, false},
+        {"a minified line", "<p>" + QByteArray(100 << 10, 'x') + "</p>", false},
+        {"one long line", longLine, true},
+        {"a long line between short ones", "<p>\r\n" + longLine + "\r\n</p>\r\n", true},
+        {"short lines again", "<p>a</p>\r\n", false},
+    };
+    TSourceEditor editor;
+    editor.setLexer(new THtmlLexer(&editor));
+    const long caretPeriod = editor.SendScintilla(TSci::SCI_GETCARETPERIOD);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.LoadBytes(c.text);
+        EXPECT_EQ(editor.SendScintilla(TSci::SCI_GETLEXER) == TSci::SCLEX_NULL, c.plain);
+        EXPECT_EQ(editor.braceMatching() == QsciScintilla::NoBraceMatch, c.plain);
+        EXPECT_EQ(editor.SendScintilla(TSci::SCI_GETCARETPERIOD), c.plain ? 0 : caretPeriod);
+        EXPECT_EQ(editor.lexer() != nullptr, true);
+    }
+    // The highlighter colours again once the long line is gone.
+    editor.LoadBytes("<p>a</p>\r\n");
+    editor.SendScintilla(TSci::SCI_COLOURISE, 0, -1);
+    EXPECT_NE(editor.SendScintilla(TSci::SCI_GETSTYLEAT, 1ul), 0);
+}
+
 TEST(SourceEditor, Settings)
 {
     TSourceEditor editor;

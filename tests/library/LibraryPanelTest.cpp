@@ -240,9 +240,9 @@ TEST_F(LibraryPanelTest, DoubleClicksActOnlyOnTheTabKindsTheyFit)
         ASSERT_NE(Documents(window.get()).OpenFile(own), nullptr);
         TDocumentEditor* editor = Documents(window.get()).Editor(0);
         DoubleClick(window.get(), c.snip ? Panel->lvSnips() : Panel->lvTemplates(), QLatin1String(c.item));
-        // The document stays its own file; a template's text is not marked modified, a snippet is.
+        // The document stays its own file, modified when a template or snippet changed its text.
         EXPECT_EQ(editor->FileName(), own);
-        EXPECT_EQ(editor->Modified(), c.snip && c.saved != c.own);
+        EXPECT_EQ(editor->Modified(), c.saved != c.own);
         if (editor->Kind() != tkImage) editor->SaveFile(editor->FileName());
         EXPECT_EQ(ReadBytes(own), c.saved);
         EXPECT_EQ(Tabs(window.get())->tabText(0), QLatin1String(c.tab));
@@ -270,6 +270,76 @@ TEST_F(LibraryPanelTest, ATemplateThatHasGoneIsReportedAndTheDocumentStaysAsItWa
     EXPECT_EQ(frame->SynEdit1()->text(), QStringLiteral("<!-- edit --><p>own</p>\r\n"));
     EXPECT_EQ(frame->FileName(), page);
     EXPECT_TRUE(frame->Modified());
+}
+
+TEST_F(LibraryPanelTest, ATemplateIsOneEditThatUndoTakesBackOnThePageInFront)
+{
+    auto window = MakeLibraryWindow();
+    const QString templateText = QStringLiteral("<p>template</p>\r\n");
+    WriteBytes(Templates + QStringLiteral("page.html"), templateText.toUtf8());
+    WriteBytes(Templates + QStringLiteral("Blank.html"), "<html></html>\r\n");
+    Panel->RefreshLibrary();
+    // Mixed line ends and no final one: undo gives back exactly these characters.
+    const QString own = QStringLiteral("<p>own</p>\n<p>caf\u00e9</p>\r\nend");
+    const QString page = File(QStringLiteral("a.html"), own.toUtf8());
+    auto* frame = qobject_cast<TframeHTMLEditor*>(Documents(window.get()).OpenFile(page));
+    ASSERT_NE(frame, nullptr);
+
+    DoubleClick(window.get(), Panel->lvTemplates(), QStringLiteral("page.html"));
+    EXPECT_EQ(frame->SynEdit1()->text(), templateText);
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_EQ(Captions(window.get()), QStringList{"a.html*"});
+    QTest::keyClick(frame->SynEdit1(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(frame->SynEdit1()->text(), own);
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_EQ(Captions(window.get()), QStringList{"a.html"});
+
+    // A new page comes to the front, so the template lands on the page the user sees.
+    window->Action(TCommand::actFileNew)->trigger();
+    ASSERT_EQ(Tabs(window.get())->count(), 2);
+    EXPECT_EQ(Tabs(window.get())->currentIndex(), 1);
+    DoubleClick(window.get(), Panel->lvTemplates(), QStringLiteral("page.html"));
+    EXPECT_EQ(frame->SynEdit1()->text(), own);
+    auto* untitled = qobject_cast<TframeHTMLEditor*>(Documents(window.get()).Page(1));
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_EQ(untitled->SynEdit1()->text(), templateText);
+    EXPECT_EQ(Captions(window.get()), (QStringList{"a.html", "Untitled*"}));
+
+    // Applied again, Close asks before the page's own text is thrown away.
+    Documents(window.get()).Activate(0);
+    DoubleClick(window.get(), Panel->lvTemplates(), QStringLiteral("page.html"));
+    m_prompter->Answers = {TModalResult::No};
+    window->Action(TCommand::actFileClose)->trigger();
+    ASSERT_EQ(m_prompter->Calls.size(), 1);
+    EXPECT_TRUE(m_prompter->Calls[0].startsWith(QLatin1String("Question: "))) << m_prompter->Calls[0].toStdString();
+    EXPECT_EQ(ReadBytes(page), own.toUtf8());
+}
+
+TEST_F(LibraryPanelTest, ABlankNameSavesNoSnippetOrTemplate)
+{
+    auto window = MakeLibraryWindow();
+    auto* frame = qobject_cast<TframeHTMLEditor*>(
+        Documents(window.get()).OpenFile(File(QStringLiteral("a.html"), "<p>x</p>\r\n")));
+    ASSERT_NE(frame, nullptr);
+    frame->SynEdit1()->selectAll();
+    const QStringList snippets = QDir(Snippets).entryList(QDir::Files);
+    const QStringList templates = QDir(Templates).entryList(QDir::Files);
+    const struct {
+        const char* answer;
+        bool refused;  // a message says the name cannot be used; otherwise nothing is said
+    } cases[] = {{"   ", false}, {"\t", false}, {" .txt", true}};
+    for (const auto& c : cases) {
+        for (const TCommand command : {TCommand::actEditSaveAsSnip, TCommand::actFileSaveAsTemplate}) {
+            SCOPED_TRACE(std::string("'") + c.answer + "' " + CommandName(command));
+            m_prompter->Calls.clear();
+            m_prompter->Inputs << QLatin1String(c.answer);
+            window->Action(command)->trigger();
+            EXPECT_EQ(m_prompter->Calls.size(), c.refused ? 2 : 1)
+                << m_prompter->Calls.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(Snippets).entryList(QDir::Files), snippets);
+    EXPECT_EQ(QDir(Templates).entryList(QDir::Files), templates);
 }
 
 TEST_F(LibraryPanelTest, ASnippetOfTwoLinesIsStoredAndInsertedWithItsLastLineBreak)
@@ -340,7 +410,7 @@ TEST_F(LibraryPanelTest, ASnippetKeepsItsCharactersInPagesOfEitherEncoding)
     }
 }
 
-TEST_F(LibraryPanelTest, NewSourceFileIsCreatedBehindTheActiveTabAndAddedToTheProject)
+TEST_F(LibraryPanelTest, NewSourceFileComesToTheFrontAndIsAddedToTheProject)
 {
     auto window = MakeLibraryWindow(true);
     const QString project = OpenProject(window.get());
@@ -357,7 +427,7 @@ TEST_F(LibraryPanelTest, NewSourceFileIsCreatedBehindTheActiveTabAndAddedToThePr
     EXPECT_EQ(m_prompter->Suffixes, QStringList{QStringLiteral(".html")});
     EXPECT_EQ(m_prompter->Folders, QStringList{m_files.File(QStringLiteral("site/"))});
     EXPECT_EQ(Captions(window.get()), (QStringList{"a.html", "new.html"}));
-    EXPECT_EQ(Tabs(window.get())->currentIndex(), 0);
+    EXPECT_EQ(Tabs(window.get())->currentIndex(), 1);
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
     ASSERT_EQ(Documents(window.get()).Editor(1)->Kind(), tkHtml);
     EXPECT_EQ(Documents(window.get()).Editor(1)->FileName(), path);
@@ -425,7 +495,7 @@ TEST_F(LibraryPanelTest, NewScriptFileTakesTheBlankScriptWhenThereIsOne)
     QFile::remove(Templates + QStringLiteral("Blank.js"));
     window->Action(TCommand::actProjNewScriptFile)->trigger();
     EXPECT_EQ(Captions(window.get()), (QStringList{"first.js", "second.pl"}));
-    EXPECT_EQ(Tabs(window.get())->currentIndex(), 0);
+    EXPECT_EQ(Tabs(window.get())->currentIndex(), 1);
     EXPECT_EQ(Documents(window.get()).Editor(1)->FileName(), second);
     EXPECT_TRUE(QFileInfo(second).isFile());
     EXPECT_EQ(ReadBytes(second), QByteArray());

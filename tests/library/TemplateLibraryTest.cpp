@@ -93,6 +93,9 @@ TEST(TemplateLibrary, NamedFilesStayInTheirFolderWithTheirExtension)
         {"sub\\name", ""},
         {"..", ""},
         {".", ""},
+        {" ", ""},
+        {" \t .txt", ""},
+        {" menu", "/data/Snipets/ menu.snp"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LibraryFilePath(folder, QString::fromUtf8(c.name), QStringLiteral(".snp")), QString::fromUtf8(c.path))
