@@ -212,9 +212,10 @@ void TframeHTMLEditor::SaveFile(const QString& fileName)
 
 void TframeHTMLEditor::WriteFile(const QString& fileName)
 {
-    WriteDocument(*m_editor, fileName);
+    if (!WriteDocument(m_host, *m_editor, fileName)) return;
     m_fileName = fileName;
     UpdateCaption();
+    UpdateStatusLine();
     m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
     ShowEditorPage();
 }
@@ -276,6 +277,8 @@ void TframeHTMLEditor::ShowFirstToolPage()
 void TframeHTMLEditor::LoadUntitled(const QByteArray& bytes)
 {
     m_editor->LoadBytes(bytes);
+    // A new page has CR LF lines whatever the template has.
+    m_editor->SetLineEnd(TLineEnd::CrLf);
     UpdateCaption();
     UpdateStatusLine();
     ShowFirstToolPage();

@@ -16,11 +16,13 @@
 #include <QAction>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace ScriptEditorTexts {
+inline constexpr char FileSaved[] = " - File Saved.";
 inline constexpr char SaveFilter[] = "Scripting Files (*.js *.jscript *.vbs *.vbscript *.cgi *.pl *.pm)";
 inline constexpr char SaveSuffix[] = ".js";
 inline constexpr char TemplateExtension[] = ".script";
@@ -182,10 +184,11 @@ void TframeScriptEditor::SaveFile(const QString& fileName)
 
 void TframeScriptEditor::WriteFile(const QString& fileName)
 {
-    WriteDocument(*m_editor, fileName);
+    if (!WriteDocument(m_host, *m_editor, fileName)) return;
     m_fileName = fileName;
     UpdateCaption();
     ChooseHighlighter(UpperExtension(m_fileName));
+    m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
 }
 
 void TframeScriptEditor::CutToClipboard()

@@ -44,7 +44,7 @@ QString LibrarySnippetText(const QByteArray& fileBytes)
 {
     const TTextEncoding encoding = DetectTextEncoding(fileBytes);
     const QByteArray lines = WithCrLfLines(EditedBytes(fileBytes, encoding));
-    return encoding == TTextEncoding::SingleByte ? QString::fromLatin1(lines) : QString::fromUtf8(lines);
+    return encoding == TTextEncoding::SingleByte ? Windows1252Text(lines) : QString::fromUtf8(lines);
 }
 
 QString LibraryFilePath(const QString& folder, const QString& name, const QString& extension)

@@ -236,3 +236,16 @@ TEST_F(FindReplaceTest, ReplaceAllMarksTheReplacedLinesInTheSourceEditorsChangeB
                                 TChange::Changed,   TChange::Changed, TChange::Changed};
     for (int line = 0; line < 7; ++line) EXPECT_EQ(editor.LineChange(line), expected[line]) << line;
 }
+
+// Replacing in a page kept one byte per character stores a Windows-1252 character as its byte.
+TEST_F(FindReplaceTest, ReplaceAllInASingleBytePageKeepsTheCodePagesCharacters)
+{
+    TSourceEditor editor(&m_window);
+    TFindReplace search(&editor, m_prompter, &m_window);
+    editor.LoadBytes("caf\xE9 - x - \x80\r\n");
+    search.ShowReplace();
+    Type(search.dlgReplace(), "edtFindText", QStringLiteral("-"));
+    Type(search.dlgReplace(), "edtReplaceText", QStringLiteral(u"\u2013"));
+    Press(search.dlgReplace(), "btnReplaceAll");
+    EXPECT_EQ(editor.SaveBytes(), QByteArray("caf\xE9 \x96 x \x96 \x80\r\n"));
+}
