@@ -7,6 +7,7 @@
 #include "editors/ImageViewer.h"
 #include "editors/NonTextTab.h"
 #include "editors/ScriptEditor.h"
+#include "editors/SourceEditor.h"
 #include "project/FileCategory.h"
 #include "project/ProjectFile.h"
 #include "workbench/DocumentArea.h"
@@ -308,11 +309,14 @@ void TDocumentCommands::CreateProjectFile(TTabKind kind, const QString& path, co
                                           const QString& createdLine)
 {
     // The tab stays behind the active one; the first tab comes to the front by itself.
-    TDocumentEditor* editor = DocumentEditorOf(AddEditorTab(kind, QFileInfo(path).fileName()));
+    QWidget* page = AddEditorTab(kind, QFileInfo(path).fileName());
+    TDocumentEditor* editor = DocumentEditorOf(page);
     const QString blankPath = m_host.Profile().TemplatesFolder + blank;
     // A blank that cannot be read stops the command here with the error report: the tab is left
     // empty and nothing is written.
     if (blankRequired || QFileInfo::exists(blankPath)) editor->LoadFile(blankPath);
+    // The new file has CR LF lines whatever the blank has.
+    if (auto* source = page->findChild<TSourceEditor*>()) source->UseNewDocumentLines();
     editor->SetFileName(path);
     editor->SaveFile(path);
     // Without a project there is nothing to add the file to.

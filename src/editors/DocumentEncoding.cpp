@@ -201,32 +201,33 @@ QByteArray WithCrLfLines(QByteArrayView text)
 namespace {
 
 // prefix, then text with its line breaks as lineEnd.
-QByteArray PrefixedLines(QByteArrayView prefix, QByteArrayView text, TLineEnd lineEnd)
+QByteArray PrefixedLines(QByteArrayView prefix, QByteArrayView text, TLineEnd lineEnd, bool endLastLine)
 {
     QByteArray out;
     const qsizetype lineFeeds = qsizetype(std::count(text.begin(), text.end(), '\n'));
     out.reserve(prefix.size() + text.size() + (lineEnd == TLineEnd::CrLf ? lineFeeds : 0) + 2);
     out.append(prefix.data(), prefix.size());
-    AppendLines(out, text, LineEndBytes(lineEnd), false);
+    AppendLines(out, text, LineEndBytes(lineEnd), endLastLine);
     return out;
 }
 
 }  // namespace
 
-QByteArray WithLineEnds(QByteArrayView text, TLineEnd lineEnd)
+QByteArray WithLineEnds(QByteArrayView text, TLineEnd lineEnd, bool endLastLine)
 {
-    return PrefixedLines(QByteArrayView(), text, lineEnd);
+    return PrefixedLines(QByteArrayView(), text, lineEnd, endLastLine);
 }
 
-std::optional<QByteArray> SavedBytes(QByteArrayView utf8Text, TTextEncoding encoding, TLineEnd lineEnd)
+std::optional<QByteArray> SavedBytes(QByteArrayView utf8Text, TTextEncoding encoding, TLineEnd lineEnd,
+                                     bool endLastLine)
 {
     switch (encoding) {
     case TTextEncoding::Utf8:
-        return WithLineEnds(utf8Text, lineEnd);
+        return WithLineEnds(utf8Text, lineEnd, endLastLine);
     case TTextEncoding::Utf8WithBom:
-        return PrefixedLines(Utf8Bom(), utf8Text, lineEnd);
+        return PrefixedLines(Utf8Bom(), utf8Text, lineEnd, endLastLine);
     case TTextEncoding::SingleByte:
         break;
     }
-    return Utf8ToWindows1252(WithLineEnds(utf8Text, lineEnd));
+    return Utf8ToWindows1252(WithLineEnds(utf8Text, lineEnd, endLastLine));
 }

@@ -64,10 +64,12 @@ QByteArrayView LineEndBytes(TLineEnd lineEnd);
 // line breaks.
 QByteArray WithCrLfLines(QByteArrayView text);
 // The text with each of its line breaks (CR LF, LF or a lone CR) written as lineEnd; a last line
-// without a break stays without one.
-QByteArray WithLineEnds(QByteArrayView text, TLineEnd lineEnd);
+// without a break gets one only when endLastLine is set.
+QByteArray WithLineEnds(QByteArrayView text, TLineEnd lineEnd, bool endLastLine = false);
 
 // The bytes a save writes for the editor's UTF-8 text: the byte order mark when the encoding has
-// one, then the text in the encoding with its line breaks as lineEnd. Nothing when the encoding
-// cannot hold a character of the text.
-std::optional<QByteArray> SavedBytes(QByteArrayView utf8Text, TTextEncoding encoding, TLineEnd lineEnd);
+// one, then the text in the encoding with its line breaks as lineEnd (and one after a last line
+// without it when endLastLine is set). Nothing when the encoding cannot hold a character of the
+// text.
+std::optional<QByteArray> SavedBytes(QByteArrayView utf8Text, TTextEncoding encoding, TLineEnd lineEnd,
+                                     bool endLastLine = false);

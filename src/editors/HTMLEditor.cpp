@@ -278,7 +278,7 @@ void TframeHTMLEditor::LoadUntitled(const QByteArray& bytes)
 {
     m_editor->LoadBytes(bytes);
     // A new page has CR LF lines whatever the template has.
-    m_editor->SetLineEnd(TLineEnd::CrLf);
+    m_editor->UseNewDocumentLines();
     UpdateCaption();
     UpdateStatusLine();
     ShowFirstToolPage();

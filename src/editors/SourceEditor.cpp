@@ -143,6 +143,7 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     const QByteArray decoded = m_encoding == TTextEncoding::SingleByte ? Windows1252ToUtf8(fileText) : QByteArray();
     const QByteArrayView text = m_encoding == TTextEncoding::SingleByte ? QByteArrayView(decoded) : fileText;
     SetLineEnd(DetectLineEnd(text));
+    m_endLastLine = false;
     m_loading = true;
     m_pendingStart = m_pendingEnd = -1;
     // No change notifications while the text is replaced: QScintilla would convert the whole text
@@ -177,13 +178,19 @@ std::optional<QByteArray> TSourceEditor::EncodedBytes(TTextEncoding encoding) co
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return SavedBytes(QByteArrayView(text, length), encoding, m_lineEnd);
+    return SavedBytes(QByteArrayView(text, length), encoding, m_lineEnd, m_endLastLine);
 }
 
 QByteArray TSourceEditor::SaveBytes() const
 {
     if (std::optional<QByteArray> bytes = EncodedBytes(m_encoding)) return *std::move(bytes);
     return *EncodedBytes(TTextEncoding::Utf8);
+}
+
+void TSourceEditor::UseNewDocumentLines()
+{
+    SetLineEnd(TLineEnd::CrLf);
+    m_endLastLine = true;
 }
 
 void TSourceEditor::SetLineEnd(TLineEnd lineEnd)

@@ -72,6 +72,9 @@ public:
     // The line break a save writes, and a typed line break.
     TLineEnd LineEnd() const { return m_lineEnd; }
     void SetLineEnd(TLineEnd lineEnd);
+    // A new document's lines, which an editor has until it loads a file: CR LF after every line,
+    // the last one too. A loaded file keeps its last line as it was, with or without a break.
+    void UseNewDocumentLines();
 
     bool HasBookmark(int line) const;
     void ToggleBookmark(int line);
@@ -98,6 +101,7 @@ private:
 
     TTextEncoding m_encoding = TTextEncoding::Utf8;
     TLineEnd m_lineEnd = TLineEnd::CrLf;
+    bool m_endLastLine = true;
     bool m_loading = false;
     int m_lineNumberDigits = 0;
     // Insertions and deletions are reported by this editor, from Scintilla's notifications sent

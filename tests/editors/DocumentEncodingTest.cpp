@@ -26,9 +26,9 @@ TEST(DocumentEncoding, Windows1252GivesEveryByteBack)
         char byte;
         char16_t character;
     } cases[] = {
-        {'\x80', u'\u20ac'}, {'\x81', u'\u0081'}, {'\x8D', u'\u008d'}, {'\x8F', u'\u008f'}, {'\x90', u'\u0090'},
-        {'\x91', u'\u2018'}, {'\x96', u'\u2013'}, {'\x9D', u'\u009d'}, {'\x9F', u'\u0178'}, {'\xA0', u'\u00a0'},
-        {'\xE9', u'\u00e9'}, {'\x7F', u'\u007f'},
+        {'\x80', u'\u20ac'}, {'\x81', u'\u0081'}, {'\x8D', u'\u008d'}, {'\x8F', u'\u008f'},
+        {'\x90', u'\u0090'}, {'\x91', u'\u2018'}, {'\x96', u'\u2013'}, {'\x9D', u'\u009d'},
+        {'\x9F', u'\u0178'}, {'\xA0', u'\u00a0'}, {'\xE9', u'\u00e9'}, {'\x7F', u'\u007f'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(static_cast<unsigned char>(c.byte)));
@@ -56,19 +56,15 @@ TEST(DocumentEncoding, LineEndIsTheMostFrequent)
         const char* text;
         TLineEnd lineEnd;
     } cases[] = {
-        {"", TLineEnd::CrLf},
-        {"one line", TLineEnd::CrLf},
-        {"a\r\nb\r\n", TLineEnd::CrLf},
-        {"a\nb\n", TLineEnd::Lf},
-        {"a\rb\r", TLineEnd::Cr},
-        {"a\r\nb\nc\n", TLineEnd::Lf},
-        {"a\rb\rc\n", TLineEnd::Cr},
-        {"a\r\nb\n", TLineEnd::CrLf},  // a tie: CR LF
-        {"a\nb\r", TLineEnd::Lf},      // a tie: LF before CR
-        {"a\n\rb\n\r", TLineEnd::Lf},  // LF CR is an LF and a CR, no CR LF
+        {"", TLineEnd::CrLf},         {"one line", TLineEnd::CrLf}, {"a\r\nb\r\n", TLineEnd::CrLf},
+        {"a\nb\n", TLineEnd::Lf},     {"a\rb\r", TLineEnd::Cr},     {"a\r\nb\nc\n", TLineEnd::Lf},
+        {"a\rb\rc\n", TLineEnd::Cr},  {"a\r\nb\n", TLineEnd::CrLf},  // a tie: CR LF
+        {"a\nb\r", TLineEnd::Lf},                                    // a tie: LF before CR
+        {"a\n\rb\n\r", TLineEnd::Lf},                                // LF CR is an LF and a CR, no CR LF
         {"a\n\rb\r", TLineEnd::Cr},
     };
-    for (const auto& c : cases) EXPECT_EQ(DetectLineEnd(c.text), c.lineEnd) << QByteArray(c.text).toPercentEncoding().constData();
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectLineEnd(c.text), c.lineEnd) << QByteArray(c.text).toPercentEncoding().constData();
 }
 
 TEST(DocumentEncoding, SavedBytesWriteEveryLineBreakAsTheDocumentsLineEnd)
@@ -94,6 +90,9 @@ TEST(DocumentEncoding, SavedBytesWriteEveryLineBreakAsTheDocumentsLineEnd)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SavedBytes(c.text, c.encoding, c.lineEnd), c.saved);
     }
+    // A new document ends its last line too.
+    EXPECT_EQ(SavedBytes("a\nb", TTextEncoding::Utf8, TLineEnd::CrLf, true), QByteArray("a\r\nb\r\n"));
+    EXPECT_EQ(SavedBytes("a\n", TTextEncoding::Utf8, TLineEnd::CrLf, true), QByteArray("a\r\n"));
     EXPECT_EQ(SavedBytes("\xE2\x89\xA4\n", TTextEncoding::SingleByte, TLineEnd::Lf), std::nullopt);
 }
 

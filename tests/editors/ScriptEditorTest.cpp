@@ -286,14 +286,14 @@ TEST_F(ScriptEditorTest, UntitledScriptAsksForANameOnceAndTakesItsColouring)
     m_prompter->Files.append(QStringList{tool});
     Trigger(TCommand::actFileSave);
     EXPECT_EQ(frame->FileName(), tool);
-    EXPECT_EQ(ReadBytes(tool), QByteArray("print 1;"));
+    EXPECT_EQ(ReadBytes(tool), QByteArray("print 1;\r\n"));
     EXPECT_EQ(frame->Colouring(), TScriptColouring::Perl);
     EXPECT_EQ(Caption(frame), QStringLiteral("tool.pl"));
 
     frame->InsertText(QStringLiteral("#"));  // after the caret
     Trigger(TCommand::actFileSave);
     EXPECT_EQ(m_prompter->Calls.size(), 2);
-    EXPECT_EQ(ReadBytes(tool), QByteArray("print 1;#"));
+    EXPECT_EQ(ReadBytes(tool), QByteArray("print 1;#\r\n"));
 }
 
 // ---- the main window's commands -------------------------------------------------------------------

@@ -316,5 +316,5 @@ TEST_F(HtmlCustomTagsTest, PageKeptOneBytePerCharacterGetsReferencesForWhatItCan
     auto* frame = NewFrame("caf\xE9");  // not UTF-8: one byte per character
     frame->SynEdit1()->setCursorPosition(0, 0);
     ASSERT_NO_FATAL_FAILURE(Apply(frame, QStringLiteral("Price")));
-    EXPECT_EQ(frame->SynEdit1()->SaveBytes(), QByteArray("&#8804; \xE9\r\ncaf\xE9"));
+    EXPECT_EQ(frame->SynEdit1()->SaveBytes(), QByteArray("&#8804; \xE9\r\ncaf\xE9\r\n"));
 }
