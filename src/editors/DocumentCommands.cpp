@@ -8,6 +8,7 @@
 #include "editors/ImageViewer.h"
 #include "editors/NonTextTab.h"
 #include "editors/ScriptEditor.h"
+#include "editors/SourceEditor.h"
 #include "project/FileCategory.h"
 #include "project/ProjectFile.h"
 #include "workbench/DocumentArea.h"
@@ -26,7 +27,6 @@ namespace {
 
 const QString MissingFile = QStringLiteral("Missing File!");
 const QString ModifiedQuestion = QStringLiteral("Is modified, save?");
-const QString SavedLine = QStringLiteral(" - File Saved.");
 const QString UntitledCaption = QStringLiteral("Untitled");
 const QString BlankTemplate = QStringLiteral("Blank.html");
 const QString OpenCaption = QStringLiteral("Open a file for editing");
@@ -219,9 +219,8 @@ void TDocumentCommands::actFileSaveExecute()
 {
     TDocumentEditor* editor = ActiveEditor();
     if (!IsEditable(editor)) return;
+    // The editor logs the save itself, once, and only when the file was written.
     editor->SaveFile(editor->FileName());
-    // An untitled page whose save dialog was cancelled was not saved: nothing to log.
-    if (!editor->FileName().isEmpty()) m_host.AddToLog(editor->FileName() + SavedLine);
 }
 
 void TDocumentCommands::actFileSaveAsExecute()
@@ -232,12 +231,13 @@ void TDocumentCommands::actFileSaveAsExecute()
 
 void TDocumentCommands::actFileSaveAllExecute()
 {
-    // Every document is saved even when one fails; the first failure is reported after.
+    // Every modified document is saved even when one fails; the first failure is reported after.
+    // Documents without changes are left alone, so their files stay as they are.
     std::exception_ptr failure;
     const TDocumentArea& documents = m_host.Documents();
     for (int i = 0; i < documents.Count(); ++i) {
         TDocumentEditor* editor = documents.Editor(i);
-        if (!IsEditable(editor)) continue;
+        if (!IsEditable(editor) || !editor->Modified()) continue;
         try {
             editor->SaveFile(editor->FileName());
         } catch (...) {
@@ -334,6 +334,8 @@ void TDocumentCommands::CreateProjectFile(TTabKind kind, const QString& path, co
     // A blank that cannot be read stops the command here with the error report: the tab is left
     // empty and nothing is written.
     if (blankRequired || QFileInfo::exists(blankPath)) editor->LoadFile(blankPath);
+    // The new file has CR LF lines whatever the blank has.
+    if (auto* source = page->findChild<TSourceEditor*>()) source->UseNewDocumentLines();
     editor->SetFileName(path);
     editor->SaveFile(path);
     // Without a project there is nothing to add the file to.

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTabWidget>
 
+#include <optional>
+
 namespace {
 
 const QString Untitled = QStringLiteral("Untitled");
@@ -23,8 +25,11 @@ const QString SnippetPrompt = QStringLiteral("Enter Snipet Name no ext");
 const QString TemplateCaption = QStringLiteral("Tavrel");
 const QString TemplatePrompt = QStringLiteral("Enter Template Name no ext");
 const QString CannotKeep = QStringLiteral(
-    "Is kept one byte per character (ISO-8859-1), which cannot hold every character of this text; nothing was "
+    "Is kept one byte per character (Windows-1252), which cannot hold every character of this text; nothing was "
     "inserted.");
+const QString SaveAsUtf8 = QStringLiteral(
+    "Is kept one byte per character (Windows-1252), which cannot hold every character of this text. Save it as "
+    "UTF-8? No saves nothing.");
 const QString NotAName =
     QStringLiteral("Cannot be used as a name: it holds a folder separator, or nothing is left without its extension.");
 
@@ -92,7 +97,8 @@ QString WithCharacterReferences(const QString& text)
     QString result;
     result.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        if (c <= 0xFF) result += QChar(char16_t(c));
+        const QChar unit{char16_t(c)};
+        if (c <= 0xFFFF && FitsWindows1252(QStringView(&unit, 1))) result += unit;
         else result += QStringLiteral("&#%1;").arg(quint32(c));
     }
     return result;
@@ -103,12 +109,22 @@ QString CannotKeepMessage(const QString& fileName)
     return (fileName.isEmpty() ? Untitled : fileName) + MessageLineBreak + CannotKeep;
 }
 
-void WriteDocument(TSourceEditor& editor, const QString& fileName)
+bool WriteDocument(TWorkbenchHost& host, TSourceEditor& editor, const QString& fileName)
 {
+    TTextEncoding encoding = editor.Encoding();
+    std::optional<QByteArray> bytes = editor.EncodedBytes(encoding);
+    if (!bytes) {
+        // A character typed or pasted that the file's code page lacks would otherwise be lost.
+        if (host.Prompter().AskQuestion(fileName + MessageLineBreak + SaveAsUtf8) != TModalResult::Yes) return false;
+        encoding = TTextEncoding::Utf8;
+        bytes = editor.EncodedBytes(encoding);
+    }
     TAtomicFile file(fileName);
-    if (!file.Open() || !file.Write(editor.SaveBytes()) || !file.Commit())
+    if (!file.Open() || !file.Write(*bytes) || !file.Commit())
         throw EInOutError(fileName + QStringLiteral(": ") + file.ErrorString());
+    editor.SetEncoding(encoding);
     editor.MarkSaved();
+    return true;
 }
 
 QByteArray SelectedBytes(TSourceEditor& editor)

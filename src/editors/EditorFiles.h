@@ -22,17 +22,19 @@ void UpdateOwnerTabCaption(QWidget* frame, const QString& fileName, bool modifie
 // in another tab (after a message): the two tabs would overwrite each other.
 QString AskSaveFileName(TWorkbenchHost& host, const QWidget* frame, const QString& filter, const QString& suffix);
 
-// Writes the editor's text to fileName atomically and marks it saved. Throws EInOutError with the
-// system's message when it fails; the editor then stays as it was.
-void WriteDocument(TSourceEditor& editor, const QString& fileName);
+// Writes the editor's text to fileName atomically and marks it saved; true when it was written.
+// A text that the file's single-byte encoding cannot hold is saved as UTF-8 only when the user
+// agrees; otherwise nothing is written and the result is false. Throws EInOutError with the
+// system's message when the write fails; the editor then stays as it was.
+bool WriteDocument(TWorkbenchHost& host, TSourceEditor& editor, const QString& fileName);
 
-// Text with every character above U+00FF written as an HTML character reference ("&#8364;"), for a
-// page kept one byte per character.
+// Text with every character that Windows-1252 lacks written as an HTML character reference
+// ("&#8804;"), for a page kept one byte per character.
 QString WithCharacterReferences(const QString& text);
 // The message for text that a script kept one byte per character cannot hold.
 QString CannotKeepMessage(const QString& fileName);
 
-// The selected bytes as the document holds them, in its own encoding.
+// The selected text as the document holds it, in UTF-8.
 QByteArray SelectedBytes(TSourceEditor& editor);
 
 // Asks for a snippet's name ("Tessarin") and writes selection to the snippets folder; nothing when

@@ -246,10 +246,11 @@ void TframeHTMLEditor::SaveFile(const QString& fileName)
 void TframeHTMLEditor::WriteFile(const QString& fileName)
 {
     if (!m_watch->MayWrite(fileName)) return;
-    WriteDocument(*m_editor, fileName);
+    if (!WriteDocument(m_host, *m_editor, fileName)) return;
     m_watch->Written(fileName);
     m_fileName = fileName;
     UpdateCaption();
+    UpdateStatusLine();
     m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
     ShowEditorPage();
 }
@@ -319,6 +320,8 @@ void TframeHTMLEditor::ShowFirstToolPage()
 void TframeHTMLEditor::LoadUntitled(const QByteArray& bytes)
 {
     m_editor->LoadBytes(bytes);
+    // A new page has CR LF lines whatever the template has.
+    m_editor->UseNewDocumentLines();
     UpdateCaption();
     UpdateStatusLine();
     ShowFirstToolPage();

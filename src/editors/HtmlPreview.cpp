@@ -73,13 +73,5 @@ QVariant THtmlPreview::loadResource(int type, const QUrl& name)
 
 QString HtmlTextOf(const QByteArray& bytes)
 {
-    switch (DetectTextEncoding(bytes)) {
-    case TTextEncoding::Utf8:
-        return QString::fromUtf8(bytes);
-    case TTextEncoding::Utf8WithBom:
-        return QString::fromUtf8(bytes.mid(3));
-    case TTextEncoding::SingleByte:
-        break;
-    }
-    return QString::fromLatin1(bytes);
+    return DecodedText(bytes);
 }

@@ -18,12 +18,14 @@
 #include <QAction>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace ScriptEditorTexts {
+inline constexpr char FileSaved[] = " - File Saved.";
 inline constexpr char SaveFilter[] = "Scripting Files (*.js *.jscript *.vbs *.vbscript *.cgi *.pl *.pm)";
 inline constexpr char SaveSuffix[] = ".js";
 inline constexpr char TemplateExtension[] = ".script";
@@ -201,11 +203,12 @@ void TframeScriptEditor::SaveFile(const QString& fileName)
 void TframeScriptEditor::WriteFile(const QString& fileName)
 {
     if (!m_watch->MayWrite(fileName)) return;
-    WriteDocument(*m_editor, fileName);
+    if (!WriteDocument(m_host, *m_editor, fileName)) return;
     m_watch->Written(fileName);
     m_fileName = fileName;
     UpdateCaption();
     ChooseHighlighter(UpperExtension(m_fileName));
+    m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
 }
 
 void TframeScriptEditor::CutToClipboard()

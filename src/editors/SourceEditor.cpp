@@ -194,11 +194,14 @@ void TSourceEditor::UpdateLineNumberWidth()
 void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
 {
     m_encoding = DetectTextEncoding(fileBytes);
-    const QByteArrayView text = EditedBytes(fileBytes, m_encoding);
+    const QByteArrayView fileText = EditedBytes(fileBytes, m_encoding);
+    const QByteArray decoded = m_encoding == TTextEncoding::SingleByte ? Windows1252ToUtf8(fileText) : QByteArray();
+    const QByteArrayView text = m_encoding == TTextEncoding::SingleByte ? QByteArrayView(decoded) : fileText;
+    SetLineEnd(DetectLineEnd(text));
+    m_endLastLine = false;
     SetLongLines(HasLineLongerThan(text, LongLineBytes));
     m_loading = true;
     m_pendingStart = m_pendingEnd = -1;
-    setUtf8(m_encoding != TTextEncoding::SingleByte);
     // No change notifications while the text is replaced: QScintilla would convert the whole text
     // to a QString for its accessibility events and copy it once more for its signal, which takes
     // longer than the load itself on a big file. The signals of a change are sent once at the end.
@@ -227,11 +230,29 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     emit linesChanged();
 }
 
-QByteArray TSourceEditor::SaveBytes() const
+std::optional<QByteArray> TSourceEditor::EncodedBytes(TTextEncoding encoding) const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return SavedBytes(QByteArrayView(text, length), m_encoding);
+    return SavedBytes(QByteArrayView(text, length), encoding, m_lineEnd, m_endLastLine);
+}
+
+QByteArray TSourceEditor::SaveBytes() const
+{
+    if (std::optional<QByteArray> bytes = EncodedBytes(m_encoding)) return *std::move(bytes);
+    return *EncodedBytes(TTextEncoding::Utf8);
+}
+
+void TSourceEditor::UseNewDocumentLines()
+{
+    SetLineEnd(TLineEnd::CrLf);
+    m_endLastLine = true;
+}
+
+void TSourceEditor::SetLineEnd(TLineEnd lineEnd)
+{
+    m_lineEnd = lineEnd;
+    setEolMode(lineEnd == TLineEnd::Lf ? EolUnix : lineEnd == TLineEnd::Cr ? EolMac : EolWindows);
 }
 
 void TSourceEditor::MarkSaved()
@@ -257,10 +278,7 @@ void TSourceEditor::ReplaceWholeText(const QString& text)
 
 bool TSourceEditor::CanKeep(const QString& text) const
 {
-    if (m_encoding != TTextEncoding::SingleByte) return true;
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF) return false;
-    return true;
+    return m_encoding != TTextEncoding::SingleByte || FitsWindows1252(text);
 }
 
 QString TSourceEditor::EncodingName() const
@@ -269,7 +287,7 @@ QString TSourceEditor::EncodingName() const
     case TTextEncoding::Utf8WithBom:
         return QStringLiteral("UTF-8 with BOM");
     case TTextEncoding::SingleByte:
-        return QStringLiteral("ISO-8859-1");
+        return QStringLiteral("Windows-1252");
     default:
         return QStringLiteral("UTF-8");
     }

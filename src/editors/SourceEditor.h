@@ -3,8 +3,9 @@
 // program's way: its font, the gutter (bookmarks, line numbers, change bar, separator, folding),
 // matching brackets in bold, and files loaded and saved as bytes in their own encoding.
 //
-// The document holds the file's bytes unchanged (UTF-8 files in UTF-8 mode, any other file one
-// byte per character, shown as Latin-1), so loading and saving convert no characters.
+// The document holds its text as UTF-8 whatever the file's encoding: a single-byte file is decoded
+// as Windows-1252 when it is loaded and encoded again when it is saved, so every byte of it comes
+// back unchanged and typed characters of that code page are stored as their byte.
 
 #include "editors/DocumentEncoding.h"
 
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAccessibleInterface;
 
@@ -45,23 +47,36 @@ public:
     explicit TSourceEditor(QWidget* parent = nullptr);
     ~TSourceEditor() override;
 
-    // Replaces the text by a file's bytes in the encoding they are detected to have. Clears the
-    // modified flag, the undo history, the bookmarks and the change bar, and puts the caret at the
-    // top.
+    // Replaces the text by a file's bytes in the encoding they are detected to have, and takes
+    // the line end the file mostly uses. Clears the modified flag, the undo history, the bookmarks
+    // and the change bar, and puts the caret at the top.
     void LoadBytes(const QByteArray& fileBytes);
-    // The bytes a save writes: the byte order mark the file had, then every line in the file's
-    // encoding followed by CR LF.
+    // The bytes a save writes in encoding: its byte order mark if it has one, then the text with
+    // every line break written as the document's line end. Nothing when encoding cannot hold a
+    // character of the text.
+    std::optional<QByteArray> EncodedBytes(TTextEncoding encoding) const;
+    // The bytes a save writes in the document's own encoding; a text that encoding cannot hold
+    // comes as UTF-8 instead, so nothing of it is lost (a save asks before, see EncodedBytes).
     QByteArray SaveBytes() const;
     // After a successful save: the modified flag is cleared, changed lines show as saved.
     void MarkSaved();
     // Replaces the whole text by text as one edit, which Undo takes back; the caret goes to the top.
     void ReplaceWholeText(const QString& text);
     TTextEncoding Encoding() const { return m_encoding; }
-    // "UTF-8", "UTF-8 with BOM" or "ISO-8859-1", for the status line.
+    // The encoding the next save writes, e.g. UTF-8 for a single-byte file whose text it cannot
+    // hold.
+    void SetEncoding(TTextEncoding encoding) { m_encoding = encoding; }
+    // "UTF-8", "UTF-8 with BOM" or "Windows-1252", for the status line.
     QString EncodingName() const;
-    // Whether the document's encoding holds every character of text: always in UTF-8; in a file
-    // kept one byte per character only characters up to U+00FF.
+    // Whether the document's encoding holds every character of text: always in UTF-8; in a
+    // single-byte file only the characters of Windows-1252.
     bool CanKeep(const QString& text) const;
+    // The line break a save writes, and a typed line break.
+    TLineEnd LineEnd() const { return m_lineEnd; }
+    void SetLineEnd(TLineEnd lineEnd);
+    // A new document's lines, which an editor has until it loads a file: CR LF after every line,
+    // the last one too. A loaded file keeps its last line as it was, with or without a break.
+    void UseNewDocumentLines();
 
     bool HasBookmark(int line) const;
     void ToggleBookmark(int line);
@@ -100,6 +115,8 @@ private:
     void MarkChanged(long start, long end) const;
 
     TTextEncoding m_encoding = TTextEncoding::Utf8;
+    TLineEnd m_lineEnd = TLineEnd::CrLf;
+    bool m_endLastLine = true;
     bool m_loading = false;
     bool m_longLines = false;
     int m_caretPeriod = 0;  // of the caret's blinking, kept while the lines are long

@@ -47,7 +47,7 @@ QString DecodedText(const QByteArray& fileBytes, bool crLfLines)
     const TTextEncoding encoding = DetectTextEncoding(fileBytes);
     const QByteArrayView edited = EditedBytes(fileBytes, encoding);
     const QByteArray text = crLfLines ? WithCrLfLines(edited) : edited.toByteArray();
-    return encoding == TTextEncoding::SingleByte ? QString::fromLatin1(text) : QString::fromUtf8(text);
+    return encoding == TTextEncoding::SingleByte ? Windows1252Text(text) : QString::fromUtf8(text);
 }
 
 }  // namespace

@@ -19,7 +19,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -292,16 +295,15 @@ TEST_F(DocumentCommandsTest, SaveWritesPagesAndLogsButLeavesPicturesAlone)
     EXPECT_TRUE(LogTexts(window.get()).isEmpty());
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
 
-    // A page is saved under its name; the command and the editor each log the save.
+    // A page is saved under its name, and the save is logged once.
     Documents(window.get()).Activate(0);
     Edit(window.get(), 0, QStringLiteral("new "));
     Trigger(window.get(), TCommand::actFileSave);
     EXPECT_EQ(ReadBytes(page), QByteArray("new old\r\n"));
     EXPECT_FALSE(Html(window.get(), 0)->Modified());
     const QStringList log = LogTexts(window.get());
-    ASSERT_EQ(log.size(), 2);
-    for (const QString& line : log)
-        EXPECT_TRUE(line.endsWith(page + QStringLiteral(" - File Saved."))) << line.toStdString();
+    ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log[0].endsWith(page + QStringLiteral(" - File Saved."))) << log[0].toStdString();
 }
 
 TEST_F(DocumentCommandsTest, SavingAnUntitledPageAsksForANameAndCancellingKeepsItUntitled)
@@ -336,6 +338,35 @@ TEST_F(DocumentCommandsTest, SaveAllSavesEveryPageAndSkipsPictures)
     EXPECT_FALSE(Html(window.get(), 0)->Modified());
     EXPECT_FALSE(Html(window.get(), 2)->Modified());
     EXPECT_TRUE(m_prompter->Calls.isEmpty());
+}
+
+// Save All (also the save before publishing) writes the modified documents only: a document
+// nobody edited keeps its file untouched, and an unedited untitled page asks for no name.
+TEST_F(DocumentCommandsTest, SaveAllLeavesUneditedDocumentsAlone)
+{
+    const QString edited = File(QStringLiteral("a.html"), "<p>a</p>\n");
+    const QString page = File(QStringLiteral("about.html"), "<p>about</p>\n");
+    const QString sheet = File(QStringLiteral("site.css"), "p { }\n");
+    const QString script = File(QStringLiteral("app.js"), "var a;\n");
+    const QDateTime past = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3 * 86400, Qt::UTC);
+    for (const QString& path : {page, sheet, script}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    auto window = MakeEditorsWindow();
+    window->Host().SetLogEnabled(true);
+    WriteBytes(window->Host().Profile().TemplatesFolder + QStringLiteral("Blank.html"), "blank\r\n");
+    for (const QString& path : {edited, page, sheet, script}) Documents(window.get()).OpenFile(path);
+    Trigger(window.get(), TCommand::actFileNew);
+    Edit(window.get(), 0, QStringLiteral("1"));
+
+    Trigger(window.get(), TCommand::actFileSaveAll);
+    EXPECT_EQ(ReadBytes(edited), QByteArray("1<p>a</p>\n"));
+    EXPECT_FALSE(Html(window.get(), 0)->Modified());
+    for (const QString& path : {page, sheet, script})
+        EXPECT_EQ(QFileInfo(path).lastModified().toUTC(), past) << path.toStdString();
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LogTexts(window.get()).size(), 1) << LogTexts(window.get()).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DocumentCommandsTest, FilesThatAreNotTextOpenInATabThatLeavesThemAlone)

@@ -279,3 +279,16 @@ TEST_F(FindReplaceTest, AnOpenDialogFollowsTheTabInFront)
     QCoreApplication::processEvents();
     EXPECT_FALSE(searches[0]->dlgReplace()->isVisible());
 }
+
+// Replacing in a page kept one byte per character stores a Windows-1252 character as its byte.
+TEST_F(FindReplaceTest, ReplaceAllInASingleBytePageKeepsTheCodePagesCharacters)
+{
+    TSourceEditor editor(&m_window);
+    TFindReplace search(&editor, m_prompter, &m_window);
+    editor.LoadBytes("caf\xE9 - x - \x80\r\n");
+    search.ShowReplace();
+    Type(search.dlgReplace(), "edtFindText", QStringLiteral("-"));
+    Type(search.dlgReplace(), "edtReplaceText", QStringLiteral(u"\u2013"));
+    Press(search.dlgReplace(), "btnReplaceAll");
+    EXPECT_EQ(editor.SaveBytes(), QByteArray("caf\xE9 \x96 x \x96 \x80\r\n"));
+}

@@ -14,9 +14,13 @@
 #include "workbench/DocumentArea.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -48,6 +52,17 @@ public:
 private:
     QString m_old;
 };
+
+// Types text key by key, as a keyboard layout with these characters would.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 }  // namespace
 
@@ -228,6 +243,121 @@ TEST_F(HtmlEditorTest, FailedSaveKeepsFileNameAndModified)
     EXPECT_EQ(m_prompter->Calls,
               QStringList{QStringLiteral("Error: ") + m_page + QStringLiteral(": ") + SystemErrorText(EACCES)});
     ::chmod(QFile::encodeName(m_page).constData(), 0644);
+}
+
+// ---- encodings and line ends ---------------------------------------------------------------------
+
+// A page that is not UTF-8 is Windows-1252: every byte of it comes back as it was (the five bytes
+// the code page leaves undefined too), and the typographic characters typed or pasted into it are
+// stored as their one byte.
+TEST_F(HtmlEditorTest, SingleBytePageKeepsEveryByteAndStoresItsCodePagesCharactersAsOneByte)
+{
+    QByteArray everyByte;
+    for (int byte = 1; byte < 256; ++byte)
+        if (byte != '\r' && byte != '\n') everyByte.append(char(byte));
+    const QByteArray original = everyByte + "\r\n<p>caf\xE9</p>\r\n";
+    WriteBytes(m_page, original);
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    EXPECT_TRUE(frame->StatusLine()->text().endsWith(QStringLiteral("Windows-1252")))
+        << frame->StatusLine()->text().toStdString();
+    EXPECT_TRUE(frame->SynEdit1()->text(0).contains(QStringLiteral(u"\u007f\u20ac\u0081\u201a")));
+    EXPECT_EQ(frame->SynEdit1()->text(1), QStringLiteral(u"<p>caf\u00e9</p>\r\n"));
+
+    // Unedited, the page is written back byte for byte.
+    frame->SaveFile(m_page);
+    EXPECT_EQ(ReadBytes(m_page), original);
+
+    TSourceEditor* editor = frame->SynEdit1();
+    editor->setFocus();
+    editor->setCursorPosition(1, 0);
+    TypeText(editor, QStringLiteral(u"\u20ac5 \u2013 "));
+    QApplication::clipboard()->setText(QStringLiteral(u"\u201cquoted\u201d \u2014 \u2122 \u0152 "));
+    frame->PasteFromClipboard();
+    frame->SaveFile(m_page);
+    EXPECT_EQ(ReadBytes(m_page), everyByte + "\r\n\x80"
+                                             "5 \x96 \x93quoted\x94 \x97 \x99 \x8C <p>caf\xE9</p>\r\n");
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+}
+
+// A character that Windows-1252 lacks is never lost: the save asks whether to store the page as
+// UTF-8. No writes nothing and keeps the changes; Yes converts the whole page, and later saves ask
+// no more.
+TEST_F(HtmlEditorTest, TextTheSingleByteEncodingCannotHoldIsSavedAsUtf8OnlyWhenTheUserAgrees)
+{
+    Host().SetLogEnabled(true);
+    WriteBytes(m_page, "<p>caf\xE9 \x80</p>\n");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    frame->SynEdit1()->setCursorPosition(0, 3);
+    frame->SynEdit1()->insert(QStringLiteral(u"\u2264 \U0001F35E "));
+    const QString question = QStringLiteral("Question: ") + m_page +
+                             QStringLiteral("\n\rIs kept one byte per character (Windows-1252), which cannot hold "
+                                            "every character of this text. Save it as UTF-8? No saves nothing.");
+
+    m_prompter->Answers << TModalResult::No;
+    frame->actFileSave()->trigger();
+    EXPECT_EQ(m_prompter->Calls, QStringList{question});
+    EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>caf\xE9 \x80</p>\n"));
+    EXPECT_TRUE(frame->Modified());
+    EXPECT_EQ(Caption(frame), QStringLiteral("index.html*"));
+    EXPECT_TRUE(Host().LogLines().isEmpty()) << Host().LogLines().join(QLatin1Char('\n')).toStdString();
+
+    m_prompter->Answers << TModalResult::Yes;
+    frame->actFileSave()->trigger();
+    EXPECT_EQ(m_prompter->Calls, QStringList({question, question}));
+    EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>\xE2\x89\xA4 \xF0\x9F\x8D\x9E caf\xC3\xA9 \xE2\x82\xAC</p>\n"));
+    EXPECT_FALSE(frame->Modified());
+    EXPECT_TRUE(frame->StatusLine()->text().endsWith(QStringLiteral("UTF-8")))
+        << frame->StatusLine()->text().toStdString();
+    EXPECT_EQ(Host().LogLines().size(), 1);
+
+    frame->InsertText(QStringLiteral(u"\u2265"));
+    frame->actFileSave()->trigger();
+    EXPECT_EQ(m_prompter->Calls.size(), 2);
+    EXPECT_TRUE(ReadBytes(m_page).contains("\xE2\x89\xA5")) << ReadBytes(m_page).toStdString();
+}
+
+// A page keeps the line ends it was loaded with (the most frequent when mixed): an edit changes the
+// edited line and no other. A new page has CR LF lines.
+TEST_F(HtmlEditorTest, SavingKeepsTheLineEndsThePageWasLoadedWith)
+{
+    const struct {
+        const char* name;
+        QByteArray file, saved;
+    } cases[] = {
+        {"LF", "<p>a</p>\n<p>b</p>\n<p>c</p>\n", "<p>a</p>\n<p>xb</p>\n<p>c</p>\n"},
+        {"CR LF", "<p>a</p>\r\n<p>b</p>\r\n", "<p>a</p>\r\n<p>xb</p>\r\n"},
+        {"CR", "<p>a</p>\r<p>b</p>\r", "<p>a</p>\r<p>xb</p>\r"},
+        {"no break at the end", "<p>a</p>\n<p>b</p>", "<p>a</p>\n<p>xb</p>"},
+        {"mostly LF", "<p>a</p>\r\n<p>b</p>\n<p>c</p>\n", "<p>a</p>\n<p>xb</p>\n<p>c</p>\n"},
+        {"single-byte, LF", "<p>\xE9</p>\n<p>b</p>\n", "<p>\xE9</p>\n<p>xb</p>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(m_page, c.file);
+        TframeHTMLEditor* frame = NewFrame(m_page);
+        frame->SynEdit1()->setCursorPosition(1, 3);
+        frame->InsertText(QStringLiteral("x"));
+        frame->SaveFile(m_page);
+        EXPECT_EQ(ReadBytes(m_page), c.saved);
+        Host().Documents().CloseTab(Host().Documents().Tabs()->indexOf(frame));
+    }
+
+    // A line break typed into an LF page is an LF too.
+    WriteBytes(m_page, "<p>a</p>\n");
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    frame->SynEdit1()->setFocus();
+    frame->SynEdit1()->setCursorPosition(1, 0);
+    QTest::keyClick(frame->SynEdit1(), Qt::Key_Return);
+    QTest::keyClicks(frame->SynEdit1(), QStringLiteral("b"));
+    frame->SaveFile(m_page);
+    EXPECT_EQ(ReadBytes(m_page), QByteArray("<p>a</p>\n\nb"));
+
+    TframeHTMLEditor* untitled = NewFrame();
+    untitled->LoadUntitled("<p>template</p>\n<p>body</p>\n");
+    const QString chosen = m_site.File(QStringLiteral("new.html"));
+    m_prompter->Files.append(QStringList{chosen});
+    untitled->SaveFile(QString());
+    EXPECT_EQ(ReadBytes(chosen), QByteArray("<p>template</p>\r\n<p>body</p>\r\n"));
 }
 
 // ---- preview -------------------------------------------------------------------------------------

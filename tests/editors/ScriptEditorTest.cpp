@@ -193,7 +193,7 @@ TEST_F(ScriptEditorTest, VisualBasicColouringKnowsKeywordsInAnyCaseCommentsAndSt
 
 // ---- saving ---------------------------------------------------------------------------------------
 
-TEST_F(ScriptEditorTest, SavingUnderAnotherNameRecoloursAndOnlyTheMainWindowsSaveLogs)
+TEST_F(ScriptEditorTest, SavingUnderAnotherNameRecoloursAndEverySaveLogsOnce)
 {
     Host().SetLogEnabled(true);
     TframeScriptEditor* frame = Open(QStringLiteral("app.js"), "var a = 1;\n");
@@ -203,24 +203,27 @@ TEST_F(ScriptEditorTest, SavingUnderAnotherNameRecoloursAndOnlyTheMainWindowsSav
     frame->InsertText(QStringLiteral("' "));
     EXPECT_EQ(Caption(frame), QStringLiteral("app.js*"));
 
-    // The frame's own save: the new name, its colouring and caption, and no log line.
+    // The frame's own save: the new name, its colouring and caption, the file's LF line end, and
+    // one log line.
     const QString vbs = m_site.File(QStringLiteral("app.vbs"));
     frame->SaveFile(vbs);
-    EXPECT_EQ(ReadBytes(vbs), QByteArray("' var a = 1;\r\n"));
+    EXPECT_EQ(ReadBytes(vbs), QByteArray("' var a = 1;\n"));
     EXPECT_EQ(ReadBytes(m_site.File(QStringLiteral("app.js"))), QByteArray("var a = 1;\n"));
     EXPECT_EQ(frame->FileName(), vbs);
     EXPECT_FALSE(frame->Modified());
     EXPECT_EQ(frame->Colouring(), TScriptColouring::VisualBasic);
     EXPECT_EQ(Caption(frame), QStringLiteral("app.vbs"));
-    EXPECT_TRUE(Host().LogLines().isEmpty()) << Host().LogLines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(Host().LogLines().size(), 1) << Host().LogLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host().LogLines().last().endsWith(vbs + QStringLiteral(" - File Saved.")))
+        << Host().LogLines().last().toStdString();
 
-    // The main window's Save writes one line.
+    // The main window's Save writes one more line, not two.
     frame->InsertText(QStringLiteral("x"));
     Trigger(TCommand::actFileSave);
-    EXPECT_EQ(ReadBytes(vbs), QByteArray("' xvar a = 1;\r\n"));
-    ASSERT_EQ(Host().LogLines().size(), 1);
-    EXPECT_TRUE(Host().LogLines().first().endsWith(vbs + QStringLiteral(" - File Saved.")))
-        << Host().LogLines().first().toStdString();
+    EXPECT_EQ(ReadBytes(vbs), QByteArray("' xvar a = 1;\n"));
+    ASSERT_EQ(Host().LogLines().size(), 2) << Host().LogLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Host().LogLines().last().endsWith(vbs + QStringLiteral(" - File Saved.")))
+        << Host().LogLines().last().toStdString();
 
     // A save that fails keeps the name, the flag and the colouring.
     WriteBytes(m_site.File(QStringLiteral("plain")), "a file, not a folder");
@@ -231,6 +234,34 @@ TEST_F(ScriptEditorTest, SavingUnderAnotherNameRecoloursAndOnlyTheMainWindowsSav
     EXPECT_EQ(frame->Colouring(), TScriptColouring::VisualBasic);
     EXPECT_EQ(Caption(frame), QStringLiteral("app.vbs*"));
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+}
+
+// A script that is not UTF-8 is Windows-1252 like a page: typed characters of the code page are
+// stored as their byte; one it lacks makes the save ask before the script becomes UTF-8.
+TEST_F(ScriptEditorTest, SingleByteScriptStoresItsCodePageAndAsksBeforeBecomingUtf8)
+{
+    TframeScriptEditor* frame = Open(QStringLiteral("price.js"), "// caf\xE9\nvar p = 1;\n");
+    ASSERT_NE(frame, nullptr);
+    const QString path = frame->FileName();
+    frame->SynEdit1()->setCursorPosition(1, 0);
+    frame->SynEdit1()->insert(QStringLiteral(u"// \u20ac \u2018x\u2019\n"));
+    frame->SaveFile(path);
+    EXPECT_EQ(ReadBytes(path), QByteArray("// caf\xE9\n// \x80 \x91x\x92\nvar p = 1;\n"));
+    EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+
+    frame->SynEdit1()->insert(QStringLiteral(u"// \u2264\n"));
+    frame->SaveFile(path);  // unanswered: No
+    ASSERT_EQ(m_prompter->Calls.size(), 1);
+    EXPECT_TRUE(m_prompter->Calls[0].contains(QStringLiteral("Save it as UTF-8?")))
+        << m_prompter->Calls[0].toStdString();
+    EXPECT_EQ(ReadBytes(path), QByteArray("// caf\xE9\n// \x80 \x91x\x92\nvar p = 1;\n"));
+    EXPECT_TRUE(frame->Modified());
+
+    m_prompter->Answers << TModalResult::Yes;
+    frame->SaveFile(path);
+    EXPECT_EQ(ReadBytes(path),
+              QByteArray("// caf\xC3\xA9\n// \xE2\x89\xA4\n// \xE2\x82\xAC \xE2\x80\x98x\xE2\x80\x99\nvar p = 1;\n"));
+    EXPECT_FALSE(frame->Modified());
 }
 
 TEST_F(ScriptEditorTest, UntitledScriptAsksForANameOnceAndTakesItsColouring)

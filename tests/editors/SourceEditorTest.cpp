@@ -25,8 +25,9 @@ struct TRoundTrip {
     TTextEncoding encoding;
 };
 
-// Loading a file and saving it unedited gives its bytes back with CR LF after every line.
-TEST(SourceEditor, SavesTheLoadedBytesWithCrLfLines)
+// Loading a file and saving it unedited gives its bytes back; mixed line ends become the most
+// frequent one.
+TEST(SourceEditor, SavesTheLoadedBytesWithTheirLineEnds)
 {
     const TRoundTrip cases[] = {
         {"UTF-8", "<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", "<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", TTextEncoding::Utf8},
@@ -43,11 +44,14 @@ TEST(SourceEditor, SavesTheLoadedBytesWithCrLfLines)
          "\xEF\xBB\xBF"
          "caf\xE9\r\n",
          TTextEncoding::SingleByte},
-        {"Latin-1", "caf\xE9\r\n\xFF\x80\xC3\r\n", "caf\xE9\r\n\xFF\x80\xC3\r\n", TTextEncoding::SingleByte},
+        {"single byte", "caf\xE9\r\n\xFF\x80\x81\x9D\xC3\r\n", "caf\xE9\r\n\xFF\x80\x81\x9D\xC3\r\n",
+         TTextEncoding::SingleByte},
         {"NUL byte", QByteArray("a\0b\r\n", 5), QByteArray("a\0b\r\n", 5), TTextEncoding::Utf8},
-        {"CR only", "a\rb\r", "a\r\nb\r\n", TTextEncoding::Utf8},
-        {"mixed ends", "a\nb\r\nc\rd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n", TTextEncoding::Utf8},
-        {"no final break", "x", "x\r\n", TTextEncoding::Utf8},
+        {"LF", "a\nb\n", "a\nb\n", TTextEncoding::Utf8},
+        {"CR only", "a\rb\r", "a\rb\r", TTextEncoding::Utf8},
+        {"single byte, CR", "\xE9\r", "\xE9\r", TTextEncoding::SingleByte},
+        {"mixed ends", "a\nb\r\nc\rd\n\re\n", "a\nb\nc\nd\n\ne\n", TTextEncoding::Utf8},
+        {"no final break", "x", "x", TTextEncoding::Utf8},
         {"blank last line", "x\r\n\r\n", "x\r\n\r\n", TTextEncoding::Utf8},
         {"empty", "", "", TTextEncoding::Utf8},
     };
@@ -60,17 +64,20 @@ TEST(SourceEditor, SavesTheLoadedBytesWithCrLfLines)
     }
 }
 
-// A single-byte file shows each byte as its Latin-1 character; typed text is stored the same way.
-TEST(SourceEditor, EditsSingleByteFilesAsLatin1)
+// A single-byte file shows each byte as its Windows-1252 character; typed text is stored the same
+// way.
+TEST(SourceEditor, EditsSingleByteFilesAsWindows1252)
 {
     TSourceEditor editor;
-    editor.LoadBytes("caf\xE9 \xFF\n");
-    EXPECT_EQ(editor.EncodingName(), QStringLiteral("ISO-8859-1"));
-    EXPECT_EQ(editor.text(), QStringLiteral(u"caf\u00e9 \u00ff\n"));
+    editor.LoadBytes("caf\xE9 \xFF \x80\n");
+    EXPECT_EQ(editor.EncodingName(), QStringLiteral("Windows-1252"));
+    EXPECT_EQ(editor.text(), QStringLiteral(u"caf\u00e9 \u00ff \u20ac\n"));
     editor.setCursorPosition(0, 0);
-    editor.insert(QStringLiteral(u"\u00e0"));
-    EXPECT_EQ(editor.SaveBytes(), QByteArray("\xE0"
-                                             "caf\xE9 \xFF\r\n"));
+    editor.insert(QStringLiteral(u"\u00e0\u2014"));
+    EXPECT_EQ(editor.SaveBytes(), QByteArray("\xE0\x97"
+                                             "caf\xE9 \xFF \x80\n"));
+    EXPECT_TRUE(editor.CanKeep(QStringLiteral(u"\u201c\u00ff\u0081")));
+    EXPECT_FALSE(editor.CanKeep(QStringLiteral(u"\u2264")));
 
     editor.LoadBytes("\xEF\xBB\xBF\xC3\xA9");
     EXPECT_EQ(editor.EncodingName(), QStringLiteral("UTF-8 with BOM"));

@@ -375,7 +375,7 @@ TEST_F(LibraryPanelTest, ASnippetKeepsItsCharactersInPagesOfEitherEncoding)
 {
     auto window = MakeLibraryWindow();
     const QString cannotKeep = QStringLiteral(
-        "Message: %1\n\rIs kept one byte per character (ISO-8859-1), which cannot hold every character of this text; "
+        "Message: %1\n\rIs kept one byte per character (Windows-1252), which cannot hold every character of this text; "
         "nothing was inserted.");
     const struct {
         const char* name;
@@ -390,9 +390,13 @@ TEST_F(LibraryPanelTest, ASnippetKeepsItsCharactersInPagesOfEitherEncoding)
         {"mixed", ".html", "<p>caf\xc3\xa9</p>\r\n", "\xe9t\xe9", "\xc3\xa9t\xc3\xa9\r\n<p>caf\xc3\xa9</p>\r\n", false},
         // Characters a one-byte page cannot hold become character references, which the browser
         // shows as the same characters; a one-byte script is left alone with a message.
-        {"euro", ".html", "<p>caf\xe9</p>\r\n", "\xe2\x82\xac \xf0\x9f\x8d\x9e \xc3\xa9",
-         "&#8364; &#127838; \xe9\r\n<p>caf\xe9</p>\r\n", false},
-        {"euro", ".js", "// caf\xe9\r\n", "\xe2\x82\xac 5", "// caf\xe9\r\n", true},
+        {"lessequal", ".html", "<p>caf\xe9</p>\r\n", "\xe2\x89\xa4 \xf0\x9f\x8d\x9e \xc3\xa9",
+         "&#8804; &#127838; \xe9\r\n<p>caf\xe9</p>\r\n", false},
+        {"lessequal", ".js", "// caf\xe9\r\n", "\xe2\x89\xa4 5", "// caf\xe9\r\n", true},
+        // The euro sign and the curly quotes have their byte in Windows-1252.
+        {"euro", ".html", "<p>caf\xe9</p>\r\n", "\xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d",
+         "\x80 \x93q\x94\r\n<p>caf\xe9</p>\r\n", false},
+        {"euro", ".js", "// caf\xe9\r\n", "\xe2\x82\xac 5", "\x80 5\r\n// caf\xe9\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + c.extension);

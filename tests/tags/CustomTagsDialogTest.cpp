@@ -312,9 +312,9 @@ TEST_F(HtmlCustomTagsTest, ToolButton36ShowsTheDialogOverTheWindowAndTheListOffe
 TEST_F(HtmlCustomTagsTest, PageKeptOneBytePerCharacterGetsReferencesForWhatItCannotHold)
 {
     WriteBytes(TagsFile(), "[CustomTags]\r\nCount=1\r\n1=Price\r\n"
-                           "[BeforePrice]\r\nCount=1\r\n1=\xE2\x82\xAC \xC3\xA9\r\n");
+                           "[BeforePrice]\r\nCount=1\r\n1=\xE2\x89\xA4 \xC3\xA9\r\n");
     auto* frame = NewFrame("caf\xE9");  // not UTF-8: one byte per character
     frame->SynEdit1()->setCursorPosition(0, 0);
     ASSERT_NO_FATAL_FAILURE(Apply(frame, QStringLiteral("Price")));
-    EXPECT_EQ(frame->SynEdit1()->SaveBytes(), QByteArray("&#8364; \xE9\r\ncaf\xE9\r\n"));
+    EXPECT_EQ(frame->SynEdit1()->SaveBytes(), QByteArray("&#8804; \xE9\r\ncaf\xE9\r\n"));
 }
