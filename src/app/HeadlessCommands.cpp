@@ -20,7 +20,7 @@ namespace {
 // Exit statuses of the batch commands.
 enum TExitStatus {
     ExitOk = 0,
-    ExitFileErrors = 1,  // the run completed, but some file logged an error line
+    ExitFileErrors = 1,  // the run completed, but some file logged an error line or lay outside a root
     ExitUsage = 2,       // bad command line, missing project or file, empty destination root
     ExitStopped = 3,     // a page or script (or a tag file) could not be read
 };
@@ -108,7 +108,8 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
             PrintError(outcome.StatisticsError);
             return ExitFileErrors;
         }
-        return outcome.ErrorLines > 0 ? ExitFileErrors : ExitOk;
+        // Files skipped for a root were not published either: the site is incomplete.
+        return outcome.ErrorLines > 0 || outcome.RootSkipped > 0 ? ExitFileErrors : ExitOk;
     } catch (const EInOutError& e) {
         std::fflush(stdout);
         PrintError(e.Message());

@@ -20,11 +20,10 @@ bool EndsWithSeparator(const QString& path)
 QString ProjectSourceRoot(const QString& projectFile, const QString& missingRoot)
 {
     const TBigIniFile store(projectFile);
-    const QByteArray noValue("\x01");  // tells a missing key from an empty one
-    const QByteArray value = store.ReadString(ProjectFile::SecPublishing, ProjectFile::KeySourceRoot, noValue);
-    if (value == noValue) return missingRoot;
+    // An empty root is no root, as publishing takes it.
+    const QByteArray value = store.ReadString(ProjectFile::SecPublishing, ProjectFile::KeySourceRoot, QByteArray());
+    if (value.isEmpty()) return missingRoot;
     const QString root = PathFromBytes(value);
-    if (root.isEmpty()) return root;
     const QString absolute = QDir::isRelativePath(root) ? ProjectFolder(projectFile) + root : root;
     QString cleaned = QDir::toNativeSeparators(QDir::cleanPath(absolute));
     if (EndsWithSeparator(root) && !EndsWithSeparator(cleaned)) cleaned += QDir::separator();

@@ -10,7 +10,7 @@
 // The source root of the project's publishing settings ("SourceRoot" of "Publishing") as written,
 // with a relative root taken relative to the project file's folder and cleaned as publishing takes
 // it; a trailing separator stays exactly when it was written. missingRoot when the project file
-// holds no such key. Throws EInOutError when the project file cannot be read.
+// holds no such key or an empty one. Throws EInOutError when the project file cannot be read.
 QString ProjectSourceRoot(const QString& projectFile, const QString& missingRoot = QString());
 
 // imagePath with sourceRoot removed from its start (compared the platform's way), with "/" between

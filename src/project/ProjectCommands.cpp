@@ -84,8 +84,13 @@ void TProjectCommands::AddFileToProject(const QString& path)
 {
     MakeProjectFolderCurrent();
     const QString project = m_host.ProjectFile();
-    const QString stored = project.isEmpty() ? path : PathFromBytes(StoredPath(project, path));
-    m_tree->AddFileNode(FileCategory(path), FileNamePart(path), stored);
+    AddEntryToProject(path, project.isEmpty() ? PathBytes(path) : StoredPath(project, path));
+}
+
+void TProjectCommands::AddEntryToProject(const QString& path, const QByteArray& entry)
+{
+    MakeProjectFolderCurrent();
+    m_tree->AddFileNode(FileCategory(path), FileNamePart(path), PathFromBytes(entry), entry);
     if (m_host.LogEnabled()) m_host.AddToLog(path + AddedLine);
     m_host.SetProjectModified(true);
     m_host.ShowEditorView();
@@ -163,7 +168,7 @@ void TProjectCommands::OpenProject(const QString& path)
     m_host.Documents().CloseAll();
 
     // The adds log under the previous project's switch.
-    for (const QByteArray& entry : data.Files) AddFileToProject(PathFromBytes(entry));
+    for (const QByteArray& entry : data.Files) AddEntryToProject(PathFromBytes(entry), ListedEntry(project, entry));
     for (const QByteArray& entry : data.Desktop.Entries)
         m_host.Documents().OpenFile(AbsoluteEntryPath(project, PathFromBytes(entry)));
     m_host.Documents().Activate(data.Desktop.Current);
@@ -187,7 +192,7 @@ void TProjectCommands::SaveProject(const QString& path)
     QDir::setCurrent(QFileInfo(path).absolutePath());
 
     TProjectSaveData save;
-    for (const TMyTreeNode* node : m_tree->FileNodes()) save.Files.append(PathBytes(node->FilePath()));
+    for (const TMyTreeNode* node : m_tree->FileNodes()) save.Files.append(node->Entry());
     m_host.SetLastFile(m_host.ProjectFile());
     save.Modified = ShortDateText(m_host.Now());
     save.Current = m_host.Documents().CurrentIndex();

@@ -5,6 +5,7 @@
 // switch, tabs, log lines); these commands change it through the host and read and write the
 // project file through ProjectLifecycle. The project tree is theirs, in the side panel.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,8 @@ public:
 
 private:
     void MakeProjectFolderCurrent() const;
+    // Adds a file node for path (as shown and logged) that the project file stores as entry.
+    void AddEntryToProject(const QString& path, const QByteArray& entry);
     void OpenNode(TMyTreeNode* node);
     // Puts project at the top of the recent-projects list; a settings file that cannot be
     // written is reported through the prompter, not thrown.

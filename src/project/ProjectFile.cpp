@@ -43,9 +43,9 @@ TProjectOptions ReadProjectOptions(const TBigIniFile& store)
 TPublishingSettings ReadPublishingSettings(const TBigIniFile& store, const QString& projectFile)
 {
     TPublishingSettings p;
-    const QByteArray noValue("\x01");  // tells a missing key from an empty one
-    const QByteArray source = store.ReadString(SecPublishing, KeySourceRoot, noValue);
-    p.SourceRoot = AddBackslash(source == noValue ? ProjectFolder(projectFile) : PathFromBytes(source));
+    // An empty root is no root (what a folder field left blank writes): the project's folder.
+    const QByteArray source = store.ReadString(SecPublishing, KeySourceRoot, QByteArray());
+    p.SourceRoot = AddBackslash(source.isEmpty() ? ProjectFolder(projectFile) : PathFromBytes(source));
     p.DestRoot = AddBackslash(PathFromBytes(store.ReadString(SecPublishing, KeyDestRoot, QByteArray())));
     p.Overwrite = store.ReadBool(SecPublishing, KeyOverwrite, true);
     p.DuplicateDirs = store.ReadBool(SecPublishing, KeyDuplicateDirs, true);
@@ -92,7 +92,12 @@ QString ProjectContentProblem(const QByteArray& content)
     TBigIniFile store{QString()};
     store.LoadFromBytes(content);
     if (store.SectionNames().isEmpty()) return QStringLiteral("Holds no section, not a project file.");
-    return QString();
+    // Any INI-like text has sections (a style sheet's "[hidden]" is one): a project holds one of its own.
+    const char* const projectSections[] = {SecHeader, SecDescription, SecOptions, SecPublishing, SecFtp,
+                                           SecFiles,  SecDesktop,     SecLog,     SecZorvoTags};
+    for (const char* section : projectSections)
+        if (store.SectionExists(section)) return QString();
+    return QStringLiteral("Holds no project section, not a project file.");
 }
 
 QString CheckProjectFileContent(const QString& path)

@@ -37,7 +37,7 @@ inline constexpr char KeyLog[] = "Log";
 
 // ---- Section "Publishing" ---------------------------------------------------------------------
 inline constexpr char SecPublishing[] = "Publishing";
-inline constexpr char KeySourceRoot[] = "SourceRoot";                  // folder, default the project's folder
+inline constexpr char KeySourceRoot[] = "SourceRoot";                  // folder, missing or empty: the project's folder
 inline constexpr char KeyDestRoot[] = "DestRoot";                      // folder, default empty
 inline constexpr char KeyOverwrite[] = "Overwrite";                    // boolean, default true
 inline constexpr char KeyDuplicateDirs[] = "DuplicateDirs";            // boolean, default true
@@ -127,8 +127,9 @@ TStringList ReadProjectFiles(const TBigIniFile& store);
 
 // Why the file at path cannot be a project file, or an empty text when it can be one: a project
 // file is a regular file that holds no NUL byte and, unless it holds nothing but blanks and line
-// ends (a new, empty project), at least one section. Opening and publishing refuse any other file
-// without changing it. Throws EInOutError when the file cannot be read or is not a regular file.
+// ends (a new, empty project), at least one of the sections above (from "Header" to "ZorvoTags").
+// Opening and publishing refuse any other file without changing it. Throws EInOutError when the
+// file cannot be read or is not a regular file.
 QString CheckProjectFileContent(const QString& path);
 // The same check on the content of a file.
 QString ProjectContentProblem(const QByteArray& content);

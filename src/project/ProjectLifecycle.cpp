@@ -32,6 +32,13 @@ void WriteProjectSave(const QString& path, const TProjectSaveData& save)
     store.UpdateFile();
 }
 
+QByteArray ListedEntry(const QString& projectFile, const QByteArray& entry)
+{
+    const QString path = PathFromBytes(entry);
+    if (PathBytes(path) != entry) return entry;
+    return StoredPath(projectFile, path);
+}
+
 TStringList DesktopEntries(const QString& projectFile, const QStringList& documentPaths)
 {
     TStringList entries;

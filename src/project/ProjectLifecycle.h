@@ -39,6 +39,11 @@ struct TProjectSaveData {
 // atomic; a failure throws EInOutError and leaves the file as it was.
 void WriteProjectSave(const QString& path, const TProjectSaveData& save);
 
+// The form in which the project keeps an entry read from its "Files": StoredPath of the path it
+// names when that is text, so a full path inside the project's folder becomes relative; the
+// entry's bytes as they are when it is no valid text, so that its name is not lost.
+QByteArray ListedEntry(const QString& projectFile, const QByteArray& entry);
+
 // The documents' stored paths for "Desktop": each made relative to the open project's folder,
 // an empty file name (a document never saved) giving an empty entry.
 TStringList DesktopEntries(const QString& projectFile, const QStringList& documentPaths);

@@ -34,8 +34,8 @@ TMyTreeNode::TMyTreeNode(int category)
     setIcon(0, CategoryIcon());
 }
 
-TMyTreeNode::TMyTreeNode(int category, const QString& caption, const QString& filePath)
-    : QTreeWidgetItem(NodeType), m_isCategory(false), m_category(category), m_filePath(filePath),
+TMyTreeNode::TMyTreeNode(int category, const QString& caption, const QString& filePath, const QByteArray& entry)
+    : QTreeWidgetItem(NodeType), m_isCategory(false), m_category(category), m_filePath(filePath), m_entry(entry),
       m_imageIndex(CategoryImageIndex(category)), m_selectedIndex(m_imageIndex)
 {
     setText(0, caption);
@@ -91,11 +91,12 @@ QCollator TProjectTree::CaptionOrder()
     return collator;
 }
 
-TMyTreeNode* TProjectTree::AddFileNode(int category, const QString& caption, const QString& filePath)
+TMyTreeNode* TProjectTree::AddFileNode(int category, const QString& caption, const QString& filePath,
+                                       const QByteArray& entry)
 {
     TMyTreeNode* parent = CategoryNode(category);
     if (!parent) parent = CategoryNode(fcOther);
-    auto* node = new TMyTreeNode(parent->Category(), caption, filePath);
+    auto* node = new TMyTreeNode(parent->Category(), caption, filePath, entry);
     // The children are always in order, so the new node goes after every node that does not sort
     // after it: the place a stable sort of the children would give it.
     const QCollator order = CaptionOrder();

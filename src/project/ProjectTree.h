@@ -3,6 +3,7 @@
 // below them the project's files, each under the category its extension gives and kept sorted
 // by caption. The tree is the open project's file list in memory.
 
+#include <QByteArray>
 #include <QCollator>
 #include <QIcon>
 #include <QList>
@@ -11,7 +12,8 @@
 #include <QTreeWidgetItem>
 
 // Every node of tvProject. A category node carries its category number and an empty file path;
-// a file node carries the file's path as the project file stores it.
+// a file node carries the file's path as the project file stores it, as text and as the bytes
+// written back (a name that is not valid text keeps its bytes).
 class TMyTreeNode : public QTreeWidgetItem {
 public:
     static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
@@ -19,11 +21,12 @@ public:
     // A category node.
     explicit TMyTreeNode(int category);
     // A file node of category with its caption and stored path.
-    TMyTreeNode(int category, const QString& caption, const QString& filePath);
+    TMyTreeNode(int category, const QString& caption, const QString& filePath, const QByteArray& entry);
 
     bool IsCategory() const { return m_isCategory; }
     int Category() const { return m_category; }
     QString FilePath() const { return m_filePath; }
+    const QByteArray& Entry() const { return m_entry; }
     int ImageIndex() const { return m_imageIndex; }
     int SelectedIndex() const { return m_selectedIndex; }
 
@@ -31,6 +34,7 @@ private:
     bool m_isCategory;
     int m_category;
     QString m_filePath;
+    QByteArray m_entry;
     int m_imageIndex;
     int m_selectedIndex;
 };
@@ -48,7 +52,7 @@ public:
     // The category node carrying number; null for a number outside 0 to 6.
     TMyTreeNode* CategoryNode(int number) const;
     // Adds a file node under category's node, keeping that node's children sorted by caption.
-    TMyTreeNode* AddFileNode(int category, const QString& caption, const QString& filePath);
+    TMyTreeNode* AddFileNode(int category, const QString& caption, const QString& filePath, const QByteArray& entry);
     // Removes every file node; the category nodes stay.
     void Clear();
     // All file nodes, category by category in category order, each in its sorted order.

@@ -332,10 +332,11 @@ void TfrmDLGProperties::ReadFields(const QString& sourceRootDefault)
     SetChecked(m_options, OptZorvoTag, options.ZorvoTag);
     SetChecked(m_options, OptLog, options.Log);
 
-    // The roots as stored; a missing source root shows the caller's default.
-    const QByteArray noValue("\x01");
-    const QByteArray source = project.ReadString(SecPublishing, KeySourceRoot, noValue);
-    m_sourceRoot->SetText(source == noValue ? sourceRootDefault : PathFromBytes(source));
+    // The roots as stored; a missing or empty source root shows the caller's default, or the
+    // project's folder when the caller has none (an untitled page), so OK never stores an empty root.
+    const QByteArray source = project.ReadString(SecPublishing, KeySourceRoot, QByteArray());
+    const QString defaultRoot = sourceRootDefault.isEmpty() ? ProjectFolder(m_projectFile) : sourceRootDefault;
+    m_sourceRoot->SetText(source.isEmpty() ? defaultRoot : PathFromBytes(source));
     m_destRoot->SetText(PathFromBytes(project.ReadString(SecPublishing, KeyDestRoot, QByteArray())));
     const TPublishingSettings publishing = ReadPublishingSettings(project, m_projectFile);
     SetChecked(m_pubOptions, PubOverwrite, publishing.Overwrite);

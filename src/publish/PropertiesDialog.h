@@ -39,8 +39,9 @@ public:
     static constexpr int PagePublishing = 3;
     static constexpr int PageFtp = 4;
 
-    // Reads the project file open in host and fills every field; sourceRootDefault is shown when
-    // the project stores no source root. keyPlace is where the password's key is kept. Throws
+    // Reads the project file open in host and fills every field; sourceRootDefault (or the
+    // project's folder when it is empty) is shown when the project stores no source root or an
+    // empty one. keyPlace is where the password's key is kept. Throws
     // EInOutError when the project file cannot be read.
     TfrmDLGProperties(TWorkbenchHost& host, const TPasswordKeyPlace& keyPlace, const QString& sourceRootDefault,
                       QWidget* parent = nullptr);

@@ -167,7 +167,8 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         outcome.Message = QString::fromLatin1(T::RootTooLong);
         return outcome;
     }
-    outcome.SourceRoot = AddBackslash(sourceRoot);
+    // An empty source root is no root: the project's folder, as the project file takes it.
+    outcome.SourceRoot = AddBackslash(sourceRoot.isEmpty() ? ProjectFolder(projectFile) : sourceRoot);
     outcome.DestRoot = AddBackslash(destRoot);
     if (projectFile.isEmpty()) {
         outcome.Result = TPublishResult::NoProject;
@@ -188,6 +189,13 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
     if (sourceAbsBytes.size() > PATH_MAX || destAbsBytes.size() > PATH_MAX) {
         outcome.Result = TPublishResult::RootsRefused;
         outcome.Message = QString::fromLatin1(T::RootTooLong);
+        return outcome;
+    }
+    // A root that is no folder (a project moved away from it) holds none of the files: the run
+    // would skip every one of them and look like a success.
+    if (!QFileInfo(sourceAbs).isDir()) {
+        outcome.Result = TPublishResult::RootsRefused;
+        outcome.Message = QString::fromLatin1(T::SourceRootMissing).arg(sourceAbs);
         return outcome;
     }
     // A source root below the destination root would let the run write onto files of the source
@@ -286,6 +294,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         if (sourceAbsBytes.isEmpty() || !sourceBytes.startsWith(sourceAbsBytes) ||
             sourceBytes.size() == sourceAbsBytes.size()) {
             log(QDir::toNativeSeparators(source) + QLatin1String(T::OutsideSourceRoot));
+            ++outcome.RootSkipped;
             continue;
         }
         const QByteArray rest = sourceBytes.mid(sourceAbsBytes.size());
@@ -342,6 +351,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
         if (folder.Status == TDestinationTree::Outside) {
             log(shown + QLatin1String(T::OutsideDestinationRoot));
+            ++outcome.RootSkipped;
             continue;
         }
 
@@ -367,6 +377,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             written = CopyFileAt(in.fd, sourceStatus, folder.Handle, name, &error);
         }
         if (written) {
+            ++outcome.Published;
             log(shown + QLatin1String(page || !overwrite ? T::CreatedInOutput : T::CopiedToOutput));
         } else {
             log(shown + QLatin1String(page ? T::NotCreatedDueToError : T::NotCopiedDueToError));
@@ -378,6 +389,11 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
     const QDateTime end = now();
     log(QString::fromLatin1(T::EndsAt) + DateTimeText(end));
     log(QString::number(outcome.Entries) + QLatin1String(T::FilesProcessed));
+    if (outcome.RootSkipped > 0)
+        log(QString::fromLatin1(T::PublishedOfListed)
+                .arg(outcome.Published)
+                .arg(outcome.Entries)
+                .arg(outcome.RootSkipped));
     outcome.Result = TPublishResult::Completed;
 
     try {

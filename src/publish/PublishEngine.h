@@ -39,6 +39,9 @@ inline constexpr char ProjectFilename[] = "Project Filename = ";
 inline constexpr char PublishingEditor[] = "Publishing Editor = ";
 inline constexpr char EndsAt[] = "Publishing ends @ ";
 inline constexpr char FilesProcessed[] = " - Files Processed";
+// The last line of a run that skipped listed files for a root: %1 files written of the %2 listed,
+// %3 of them not below the source root or the destination root.
+inline constexpr char PublishedOfListed[] = "%1 of %2 - Files Published, %3 not below the source or destination root";
 
 // Messages of a run that does not start; "\n\r" is the program's line break inside a message.
 inline constexpr char NoProject[] = "No project filename!\n\rPlease Create/Save project file first.";
@@ -46,6 +49,9 @@ inline constexpr char NoDestination[] =
     "No destination root path!\n\rPlease choose the folder to publish the project to.";
 inline constexpr char RootTooLong[] =
     "Root path too long!\n\rThe source and destination roots cannot be longer than a path can be.";
+// %1: the source root as the run takes it.
+inline constexpr char SourceRootMissing[] =
+    "Source root not found: %1\n\rPlease choose the folder that holds the project's files.";
 inline constexpr char SourceInsideDestination[] =
     "The source root lies inside the destination root!\n\rPlease choose a destination root outside the "
     "source root, or the source root itself.";
@@ -69,7 +75,8 @@ enum class TPublishResult {
     NoProject,          // empty project file path: nothing happened
     NoDestination,      // empty destination root: nothing happened
     AlreadyRunning,     // a run of this engine is in progress: nothing happened
-    RootsRefused,       // a root longer than a path, or the source root inside the destination root: nothing happened
+    RootsRefused,       // a root longer than a path, a source root that is no folder, or the source root inside
+                        // the destination root: nothing happened
     Completed,          // every entry handled, closing lines logged, statistics written
     StoppedOnReadError  // a page or script (or a tag file) could not be read: the run stopped there
 };
@@ -81,8 +88,10 @@ struct TPublishOutcome {
     QString Message;
     // The roots as the run used them (with a trailing separator unless empty); the dialog shows them.
     QString SourceRoot, DestRoot;
-    int Entries = 0;     // entries of the file list
-    int ErrorLines = 0;  // per-file error lines logged
+    int Entries = 0;      // entries of the file list
+    int ErrorLines = 0;   // per-file error lines logged
+    int Published = 0;    // files written to the destination
+    int RootSkipped = 0;  // files skipped as not below the source root or the destination root
     // Set when the statistics could not be written to the project file (the run completed).
     QString StatisticsError;
 };
@@ -94,8 +103,8 @@ public:
     explicit TPublishEngine(QString settingsFile, TPublishCallbacks callbacks = {}, TZorvoClock clock = {});
 
     // One run for the project file with the two roots as typed (relative roots are taken from
-    // the project file's folder). A second call while a run is in progress (from a callback)
-    // returns AlreadyRunning at once.
+    // the project file's folder, an empty source root is that folder). A second call while a run
+    // is in progress (from a callback) returns AlreadyRunning at once.
     TPublishOutcome Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot);
 
     bool Running() const { return m_running; }

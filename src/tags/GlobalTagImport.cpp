@@ -4,6 +4,8 @@
 #include "core/TextCase.h"
 #include "tags/ZorvoTags.h"
 
+#include <QSet>
+
 QList<QByteArray> AddGlobalZorvoTags(const QString& settingsFile, const QString& sourceFile)
 {
     const QByteArray list = ZorvoTagSections::Global;
@@ -16,12 +18,16 @@ QList<QByteArray> AddGlobalZorvoTags(const QString& settingsFile, const QString&
     TBigIniFile settings(settingsFile);
     TStringList names;
     settings.ReadNumberedList(list, names);
+    // The names held, in the folded form in which the store matches section names.
+    QSet<QByteArray> held;
+    held.reserve(names.size() + offered.size());
+    for (const QByteArray& name : std::as_const(names)) held.insert(FoldCase(name));
     QList<QByteArray> added;
     for (const QByteArray& name : std::as_const(offered)) {
         if (name.isEmpty()) continue;
-        bool held = false;
-        for (const QByteArray& existing : std::as_const(names)) held = held || SameTextNoCase(existing, name);
-        if (held) continue;
+        const QByteArray folded = FoldCase(name);
+        if (held.contains(folded)) continue;
+        held.insert(folded);
         TStringList text;
         source.ReadNumberedList(name + suffix, text);
         settings.WriteNumberedList(name + suffix, text);

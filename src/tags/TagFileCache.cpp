@@ -54,9 +54,10 @@ std::shared_ptr<const TZorvoReplacements> TTagFileCache::Get(const QString& file
 {
     TStamp stamp;
     if (!StampOf(file, stamp)) {
-        // Missing (or a folder): reads as an empty store, the same as the plain INI store does.
-        const TBigIniFile empty{QString()};
-        return std::make_shared<const TZorvoReplacements>(parser(empty));
+        // No regular file: the plain INI store decides, so a missing file (or a folder) reads as
+        // an empty store and any other kind of file (a FIFO, a device) throws.
+        const TBigIniFile store(file);
+        return std::make_shared<const TZorvoReplacements>(parser(store));
     }
     const QString key = QString::number(reinterpret_cast<quintptr>(parser)) + QLatin1Char('|') + file;
 

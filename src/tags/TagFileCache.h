@@ -16,8 +16,8 @@ class TTagFileCache {
 public:
     using TParser = TZorvoReplacements (*)(const TBigIniFile&);
 
-    // The parsed content of file (an empty store when it does not exist). Throws EInOutError
-    // when the file exists but cannot be read.
+    // The parsed content of file (an empty store when it does not exist or is a folder). Throws
+    // EInOutError when the file exists but cannot be read, or is no regular file (a FIFO).
     std::shared_ptr<const TZorvoReplacements> Get(const QString& file, TParser parser);
     void Clear();
 

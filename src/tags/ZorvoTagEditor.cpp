@@ -1,6 +1,7 @@
 #include "tags/ZorvoTagEditor.h"
 
 #include "core/InOutError.h"
+#include "core/TextCase.h"
 #include "tags/TagPanes.h"
 #include "tags/ZorvoTags.h"
 #include "workbench/WorkbenchHost.h"
@@ -17,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,11 +126,15 @@ void TZorvoTagEditor::btnAddTagClick()
     const QByteArray name = ZorvoTagName(answer);
     if (name.isEmpty()) return;
     TStringList names = ListedNames();
-    const int listed = int(names.indexOf(name));
-    if (listed >= 0) {
-        LoadPane(name);
-        Select(listed);
-        m_edited = name;
+    // The store matches section names without regard to letter case: a name that differs from a
+    // listed one only in case is that tag, and a second entry would share its text section.
+    const QByteArray folded = FoldCase(name);
+    const auto listed = std::find_if(names.cbegin(), names.cend(),
+                                     [&](const QByteArray& existing) { return FoldCase(existing) == folded; });
+    if (listed != names.cend()) {
+        LoadPane(*listed);
+        Select(int(listed - names.cbegin()));
+        m_edited = *listed;
         return;
     }
     names.append(name);

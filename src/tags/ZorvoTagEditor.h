@@ -32,7 +32,7 @@ public:
     // --- what the editor does; each throws EInOutError when the store's file (or the chosen file)
     // cannot be read or written; the controls report it through the host
     // Add: asks for a name; a new one is appended (and the global store's list written at once)
-    // with an empty pane, a listed one is selected with its text. The pane is not saved.
+    // with an empty pane, a listed one (letter case aside) is selected with its text. The pane is not saved.
     void btnAddTagClick();
     // Delete, without a question: the selected tag's text and name leave the store.
     void btnDeleteTagClick();

@@ -64,8 +64,8 @@ TEST(ImageReference, GetCodeReadsTheProjectsSourceRoot)
         // A relative root is taken relative to the project's folder, as publishing takes it.
         {"SourceRoot=site/", inside, QStringLiteral("img/a.png")},
         {"SourceRoot=./site", inside, QStringLiteral("/img/a.png")},
-        // An empty root removes nothing.
-        {"SourceRoot=", inside, QDir::fromNativeSeparators(inside)},
+        // An empty root is no root, as for publishing: the project's folder.
+        {"SourceRoot=", inside, QStringLiteral("site/img/a.png")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.section.toStdString());

@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -126,6 +128,25 @@ TEST_F(ProjectCommandsTest, OpenSaveAndReopenRoundTrip)
     EXPECT_EQ(window->lbReport()->count(), linesBefore + 2 + 5 + 1);  // stored lines, adds, loaded
 }
 
+// Entries are bytes: names that are not UTF-8 (Latin-1 here) come back from the window's save
+// byte for byte, beside the entries added in the window.
+TEST_F(ProjectCommandsTest, SavingKeepsEntriesThatAreNotTextByteForByte)
+{
+    const TStringList stored = {"\xff\xfe.html", "caf\xe9.css", "img\\logo.png", "..\\other\\\xe9t\xe9.js"};
+    TBigIniFile store(m_project);
+    store.WriteNumberedList("Files", stored);
+    store.UpdateFile();
+    auto window = MakeProjectWindow();
+    Commands->OpenProject(m_project);
+    Commands->AddFileToProject(Site("index.html"));
+    TriggerCommand(window.get(), TCommand::actProjSave);
+    TStringList saved = ListOf(m_project, "Files");
+    TStringList expected = stored + TStringList{"index.html"};
+    std::sort(saved.begin(), saved.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(saved, expected);
+}
+
 TEST_F(ProjectCommandsTest, LogSwitchOffLogsNothingButKeepsTheStoredLog)
 {
     WriteBytes(m_project, "[Options]\r\nLog=0\r\n[Log]\r\nCount=2\r\n1=first\r\n2=second\r\n");
@@ -189,6 +210,8 @@ TEST_F(ProjectCommandsTest, OpeningANonProjectChangesNothing)
         {"logo.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "Holds binary data, not a project file."},
         {"style.css", "body { color: red; }\n", "Holds no section, not a project file."},
         {"notes.Vellumo", "Name=Site\r\nCount=1\r\n", "Holds no section, not a project file."},
+        {"hidden.css", "/* hide */\r\n[hidden]\r\n{ display: none }\r\n",
+         "Holds no project section, not a project file."},
     };
     for (const auto& c : cases) {
         const QString path = Site(c.name);
@@ -680,7 +703,7 @@ TEST_F(ProjectCommandsTest, FailedSaveAtShutDownKeepsTheWindowOpen)
     // An open, modified project whose folder has gone: saving it fails.
     TTestDir sites;
     const QString project = sites.File(QStringLiteral("site/site.Vellumo"));
-    WriteBytes(project, "[Project]\r\n");
+    WriteBytes(project, "[Header]\r\n");
     auto window = MakeProjectWindow();
     window->show();
     Commands->OpenProject(project);

@@ -81,7 +81,7 @@ TEST(ProjectModel, StoredValuesAndBadBooleans)
     EXPECT_FALSE(options.ZorvoTag);
     EXPECT_TRUE(options.Log);
     const TPublishingSettings publishing = ReadPublishingSettings(store, file);
-    EXPECT_EQ(publishing.SourceRoot, QString());  // stored empty is not missing
+    EXPECT_EQ(publishing.SourceRoot, dir.Path());  // stored empty counts as missing: the project's folder
     EXPECT_EQ(publishing.DestRoot, QStringLiteral("/out/"));
     EXPECT_TRUE(publishing.Overwrite);
     EXPECT_FALSE(publishing.DuplicateDirs);
@@ -137,11 +137,13 @@ TEST(FileClassification, NamedListsForPublishingAndTabs)
     }
 }
 
-// What can be a project file: no NUL byte, and a section unless nothing but blanks and line ends.
+// What can be a project file: no NUL byte, and a section that project files hold (names matched
+// as the store matches them) unless nothing but blanks and line ends.
 TEST(ProjectContent, OnlyProjectLikeFilesPass)
 {
     const QString binary = QStringLiteral("Holds binary data, not a project file.");
     const QString noSection = QStringLiteral("Holds no section, not a project file.");
+    const QString noProjectSection = QStringLiteral("Holds no project section, not a project file.");
     const struct {
         QByteArray content;
         QString problem;
@@ -157,6 +159,11 @@ TEST(ProjectContent, OnlyProjectLikeFilesPass)
         {"\x1A[Files]\r\n", noSection},   // Ctrl-Z ends the file before the section
         {"\x01\x02\x1f\r\n", noSection},  // control bytes are no blanks
         {"\r\n\x1A", QString()},
+        {"[files]\r\n", QString()},
+        {"[ZorvoTags]\r\nCount=0\r\n", QString()},
+        {"/* hide */\r\n[hidden]\r\n{ display: none }\r\n", noProjectSection},  // a style sheet
+        {"[GlobalZorvoTags]\r\nCount=0\r\n[Options]X\r\n", noProjectSection},   // a settings file
+        {"[Header_Define]\r\n[ Files]\r\n", noProjectSection},
     };
     for (const auto& c : cases) EXPECT_EQ(ProjectContentProblem(c.content), c.problem) << c.content.toStdString();
 

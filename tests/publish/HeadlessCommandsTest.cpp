@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct TResult {
@@ -173,6 +175,7 @@ TEST(HeadlessCommands, PublishRefusesAFileThatIsNoProject)
         QByteArray content;
     } cases[] = {
         {"style.css", "body { color: red; }\n"},
+        {"hidden.css", "/* hide */\r\n[hidden]\r\n{ display: none }\r\n"},  // a section, but none of a project
         {"logo.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
     };
     for (const auto& c : cases) {
@@ -233,6 +236,39 @@ TEST(HeadlessCommands, PublishWithErrorLinesOrAnUnreadablePage)
     }
 }
 
+// The stored source root decides what a run publishes: a moved project whose root is gone stops
+// with 2 and names it; an empty root is the project's folder; a root that holds only part of the
+// list publishes that part, says so and exits with 1.
+TEST(HeadlessCommands, PublishChecksTheStoredSourceRoot)
+{
+    const struct {
+        const char* name;
+        QByteArray sourceRoot;  // below the test folder; empty for "SourceRoot="
+        int status;
+        QByteArray said;  // on stdout, or on stderr for 2
+        QString published;
+    } cases[] = {
+        {"moved away", "old/site/", 2, "old/site/", QString()},
+        {"empty", "", 0, "3 - Files Processed", QStringLiteral("pages/news.html")},
+        {"holds one file", "site/pages/", 1, "1 of 3 - Files Published, 2 not below the source or destination root",
+         QStringLiteral("news.html")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCommandSite s;
+        WriteBytes(s.site + QStringLiteral("pages/news.html"), "news");
+        const QByteArray root = c.sourceRoot.isEmpty() ? QByteArray() : PathBytes(s.dir.Path()) + c.sourceRoot;
+        WriteBytes(s.project, "[Header]\r\nName=Demo\r\n[Files]\r\nCount=3\r\n1=index.html\r\n2=logo.png\r\n"
+                              "3=pages\\news.html\r\n[Publishing]\r\nDestRoot=" +
+                                  PathBytes(s.out) + "\r\nSourceRoot=" + root + "\r\n");
+        const TResult r = s.Run({QStringLiteral("--publish"), s.project});
+        EXPECT_EQ(r.status, c.status) << r.err.constData();
+        EXPECT_TRUE((c.status == 2 ? r.err : r.out).contains(c.said)) << r.out.constData() << r.err.constData();
+        if (c.published.isEmpty()) EXPECT_FALSE(QFileInfo::exists(s.out));
+        else EXPECT_EQ(ReadBytes(s.out + c.published), "news\r\n");
+    }
+}
+
 TEST(HeadlessCommands, ExpandPrintsThePreviewText)
 {
     TCommandSite s;
@@ -242,6 +278,26 @@ TEST(HeadlessCommands, ExpandPrintsThePreviewText)
     ASSERT_EQ(r.status, 0) << r.err.constData();
     EXPECT_EQ(r.out, "a Demo\r\nb # Hello\r\n\r\nc\r\n");
     EXPECT_EQ(ReadBytes(s.project).count("PublishedCount"), 0);  // read only
+}
+
+// A settings file that is a FIFO holds global tags that cannot be read: both commands stop with 3
+// and name it, rather than going on without the tags (and without blocking on the FIFO).
+TEST(HeadlessCommands, SettingsFileThatIsAFifoStopsExpandAndPublish)
+{
+    TCommandSite s;
+    const QString settings = s.data + QStringLiteral("Vellumo/Vellumo.cfg");
+    ASSERT_TRUE(QFile::remove(settings));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    const QStringList commands[] = {
+        {QStringLiteral("--expand"), s.site + QStringLiteral("index.html"), QStringLiteral("--project"), s.project},
+        {QStringLiteral("--publish"), s.project},
+    };
+    for (const QStringList& arguments : commands) {
+        const TResult r = s.Run(arguments);
+        EXPECT_EQ(r.status, 3) << arguments.first().toStdString() << "\n" << r.out.constData();
+        EXPECT_TRUE(r.err.contains(PathBytes(settings))) << r.err.constData();
+        EXPECT_FALSE(r.out.contains("Hello")) << r.out.constData();
+    }
 }
 
 // Tags that double at each of 40 levels would grow past any memory: --expand stops at the expansion

@@ -331,7 +331,7 @@ TEST_F(PropertiesDialogTest, HtmlEditorOpensOnTheTagPageWithThePageFolderAsSourc
         QString File;  // empty: an untitled page
         QString SourceRoot;
     } cases[] = {
-        {QString(), QString()},
+        {QString(), Folder("site/")},  // no folder of its own: the project's
         {Folder("site/pages/about.html"), Folder("site/pages/")},
     };
     for (const auto& c : cases) {
@@ -356,6 +356,28 @@ TEST_F(PropertiesDialogTest, HtmlEditorOpensOnTheTagPageWithThePageFolderAsSourc
     }
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Value("Publishing", "SourceRoot"), Missing);
+}
+
+// OK with an untitled page in front never stores an empty source root, and an empty stored root
+// shows as the project's folder: the root always names the folder that publishing will use.
+TEST_F(PropertiesDialogTest, EmptySourceRootIsNeverShownNorStored)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("[Header]\r\nName=x\r\n[Publishing]\r\nSourceRoot=\r\n", {}));
+    QString shown = QStringLiteral("<not shown>");
+    SetDriver([&](TfrmDLGProperties& d) {
+        shown = d.deProj_SourceRoot()->Text();
+        d.btnCancel()->click();
+    });
+    Properties();
+    EXPECT_EQ(shown, Folder("site/"));
+
+    auto* frame = new TframeHTMLEditor(Host());
+    Host().Documents().AddTab(frame, QStringLiteral("page"));
+    frame->LoadUntitled("<p>new</p>");
+    SetDriver([&](TfrmDLGProperties& d) { d.btnOK()->click(); });
+    frame->Panel1()->btnProperties()->click();
+    EXPECT_EQ(m_shown, 1);
+    EXPECT_EQ(Value("Publishing", "SourceRoot"), PathBytes(Folder("site/")));
 }
 
 TEST_F(PropertiesDialogTest, NoProjectShowsTheMessageAndNoDialog)

@@ -291,13 +291,39 @@ TEST(PublishRun, FilesOutsideTheSourceRootAreSkipped)
     WriteBytes(stray + QStringLiteral("a.html"), "stray");
     WriteBytes(s.dir.File(QStringLiteral("sibling/b.html")), "sibling");
     s.WriteProject({PathBytes(stray + QStringLiteral("a.html")), "..\\sibling\\b.html", "index.html"});
-    s.Run(s.site, s.out);
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
     EXPECT_EQ(s.FileLines(),
               (QStringList{stray + QStringLiteral("a.html") + QLatin1String(T::OutsideSourceRoot),
                            s.dir.File(QStringLiteral("sibling/b.html")) + QLatin1String(T::OutsideSourceRoot),
                            s.out + QStringLiteral("index.html - Created in Output")}));
     EXPECT_EQ(Snapshot(s.out).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(s.dir.Path() + QStringLiteral("old") + s.out));
+    // The run says that it published only part of the list, after the usual closing lines.
+    EXPECT_EQ(s.log.mid(s.log.size() - 2),
+              (QStringList{QStringLiteral("3 - Files Processed"),
+                           QStringLiteral("1 of 3 - Files Published, 2 not below the source or destination root")}));
+    EXPECT_EQ(s.Statistics().LastPublishedCount, 3);
+}
+
+// A project moved away from the folder its stored source root names: the root that does not exist
+// is refused by name before anything is written; an empty root is the project's folder.
+TEST(PublishRun, SourceRootThatIsMissingOrEmpty)
+{
+    TSite s;
+    const auto before = Snapshot(s.dir.Path());
+    const QString gone = s.dir.Path() + QStringLiteral("moved-away/site/");
+    TPublishOutcome outcome = s.Run(gone, s.out);
+    EXPECT_EQ(outcome.Result, TPublishResult::RootsRefused);
+    EXPECT_TRUE(outcome.Message.contains(gone)) << outcome.Message.toStdString();
+    EXPECT_TRUE(s.log.isEmpty());
+    EXPECT_EQ(Snapshot(s.dir.Path()), before);
+
+    outcome = s.Run(QString(), s.out);
+    ASSERT_EQ(outcome.Result, TPublishResult::Completed);
+    EXPECT_EQ(outcome.SourceRoot, s.site);
+    EXPECT_EQ(s.log[2], QStringLiteral("Source Directory = ") + s.site);
+    EXPECT_EQ(s.FileLines().size(), 5);
+    EXPECT_EQ(s.log.last(), QStringLiteral("5 - Files Processed"));
 }
 
 // Whatever the roots, nothing of the project is ever replaced: not when the destination is the

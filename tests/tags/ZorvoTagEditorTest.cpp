@@ -156,6 +156,45 @@ TEST_F(ZorvoTagEditorTest, ChoosingAnotherTagStoresThePaneUnderTheEditedTagOnly)
         EXPECT_TRUE(call.startsWith(QStringLiteral("Input: "))) << call.toStdString();
 }
 
+// The store matches section names without regard to letter case, and so does Add: a name that
+// differs from a listed one only in case is that tag, in either store. Adding it selects the tag
+// with its text, and the closing save keeps the text instead of emptying the shared section.
+TEST_F(ZorvoTagEditorTest, AddingAListedNameInAnotherLetterCaseSelectsThatTagWithItsText)
+{
+    const struct {
+        const char* Store;
+        QByteArray Stored;
+        QString Typed;
+    } cases[] = {
+        {"global", "Footer", QStringLiteral("footer")},
+        {"global", "CAF\xC3\x89", QString::fromUtf8("caf\xC3\xA9")},  // only a to z are made upper case
+        {"project", "Footer", QStringLiteral("FOOTER")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored.toStdString());
+        const bool global = QByteArray(c.Store) == "global";
+        const QString file = global ? SettingsFile() : m_data.File(QStringLiteral("site.Vellumo"));
+        const TZorvoTagStore store = global ? GlobalZorvoTagStore(file) : ProjectZorvoTagStore(file);
+        WriteBytes(file, "[" + store.ListSection + "]\r\nCount=2\r\n1=Menu\r\n2=" + c.Stored + "\r\n[" + c.Stored +
+                             store.Suffix + "]\r\nCount=2\r\n1=line one\r\n2=line two\r\n");
+        TZorvoTagEditor editor(Host(), store);
+        ASSERT_NO_FATAL_FAILURE(Choose(editor, QStringLiteral("Menu")));
+        Add(editor, c.Typed);
+        EXPECT_EQ(Listed(editor), (QStringList{"Menu", QString::fromUtf8(c.Stored)}));
+        EXPECT_EQ(editor.cboTag()->currentIndex(), 1);
+        EXPECT_EQ(editor.EditedTag(), c.Stored);
+        EXPECT_EQ(editor.memTag()->toPlainText(), QStringLiteral("line one\nline two"));
+
+        editor.btnSaveTag()->click();  // what closing either editor does
+        TBigIniFile saved(file);
+        TStringList names, text;
+        saved.ReadNumberedList(store.ListSection, names);
+        saved.ReadNumberedList(c.Stored + store.Suffix, text);
+        EXPECT_EQ(names, (TStringList{"Menu", c.Stored}));
+        EXPECT_EQ(text, (TStringList{"line one", "line two"}));
+    }
+}
+
 TEST_F(ZorvoTagEditorTest, DeleteRemovesTheTagAndChoosingAnotherAfterwardsWritesNothing)
 {
     WriteBytes(SettingsFile(), "[GlobalZorvoTags]\r\nCount=3\r\n1=A\r\n2=B\r\n3=C\r\n"

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,15 +187,22 @@ TEST(ZorvoTags, ChangedFilesAreSeenAtTheNextCall)
     EXPECT_EQ(Joined(Expand(page, f.project, f.settings, 1)), "Demo Sitf/#GLOBALONE#");
 }
 
-// A project file that exists but cannot be read: one that may not be opened (root's rights to
-// read any file are set aside meanwhile) and one that opens but fails to read (the memory file of
-// a process cannot be read from offset 0).
+// A tag file that exists but cannot be read: one that may not be opened (root's rights to
+// read any file are set aside meanwhile), one that opens but fails to read (the memory file of
+// a process cannot be read from offset 0), and a FIFO, project or settings file alike.
 TEST(ZorvoTags, UnreadableTagFileIsAnError)
 {
+    const auto fifo = [](const QString& file) {
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    };
     const struct {
         const char* what;
         std::function<void(const QString&)> spoil;
+        bool settings = false;  // the settings file is spoilt, not the project file
     } cases[] = {
+        {"project file is a FIFO", fifo},
+        {"settings file is a FIFO", fifo, true},
         {"no read permission",
          [](const QString& file) { ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions())); }},
         {"read fails after open",
@@ -206,7 +214,7 @@ TEST(ZorvoTags, UnreadableTagFileIsAnError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TFiles f;
-        c.spoil(f.project);
+        c.spoil(c.settings ? f.settings : f.project);
         const TNoFileOverride asAnyUser;
         TStringList page{"#PROJNAME#"};
         EXPECT_THROW(ExpandZorvoTags(page, f.project, f.settings, &FixedClock), EInOutError);
