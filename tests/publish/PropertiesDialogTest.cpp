@@ -49,6 +49,13 @@ void Tick(QListWidget* list, int row, bool on)
     list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
+// The note under the password field, when the dialog shows it (found by its name, as a user sees it).
+const QLabel* ShownPasswordNote(const TfrmDLGProperties& dialog)
+{
+    const auto* note = dialog.findChild<QLabel*>(QStringLiteral("lblFTP_PasswordNote"));
+    return note && !note->isHidden() ? note : nullptr;
+}
+
 }  // namespace
 
 class PropertiesDialogTest : public ProjectWindowTest {
@@ -489,7 +496,7 @@ TEST_F(PropertiesDialogTest, OlderShiftedPasswordIsReadLikeTheOtherFieldsOrKeptW
                                      [&](TfrmDLGProperties& d) {
                                          name = d.txtProj_Name()->text();
                                          shown = d.txtFTP_Password()->text();
-                                         note = !d.lblFTP_PasswordNote()->isHidden();
+                                         note = ShownPasswordNote(d) != nullptr;
                                          d.btnOK()->click();
                                      }));
         Properties();
@@ -515,7 +522,7 @@ TEST_F(PropertiesDialogTest, PasswordThatCannotBeRevealedIsKeptUnlessANewOneIsTy
         d.ShowPage(TfrmDLGProperties::PageFtp);
         shown = d.txtFTP_Password()->text();
         // The empty field says why it is empty.
-        if (d.lblFTP_PasswordNote()->isVisible()) note = d.lblFTP_PasswordNote()->text();
+        if (const QLabel* shown = ShownPasswordNote(d); shown && shown->isVisible()) note = shown->text();
         d.btnOK()->click();
     }));
     Properties();
