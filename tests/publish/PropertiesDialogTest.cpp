@@ -492,13 +492,13 @@ TEST_F(PropertiesDialogTest, OlderShiftedPasswordIsReadLikeTheOtherFieldsOrKeptW
         const QByteArray shifted = UnscrambleText(c.Clear, 256 - ScrambleAmount);
         QString shown = QStringLiteral("<unset>"), name;
         bool note = !c.Note;
-        ASSERT_NO_FATAL_FAILURE(Open("[Header]\r\nName=Caf\xC3\xA9\r\n[FTP]\r\nPassword=" + shifted + "\r\n",
-                                     [&](TfrmDLGProperties& d) {
-                                         name = d.txtProj_Name()->text();
-                                         shown = d.txtFTP_Password()->text();
-                                         note = ShownPasswordNote(d) != nullptr;
-                                         d.btnOK()->click();
-                                     }));
+        ASSERT_NO_FATAL_FAILURE(
+            Open("[Header]\r\nName=Caf\xC3\xA9\r\n[FTP]\r\nPassword=" + shifted + "\r\n", [&](TfrmDLGProperties& d) {
+                name = d.txtProj_Name()->text();
+                shown = d.txtFTP_Password()->text();
+                note = ShownPasswordNote(d) != nullptr;
+                d.btnOK()->click();
+            }));
         Properties();
         EXPECT_EQ(name, QStringLiteral("Caf\u00E9"));
         EXPECT_EQ(shown, c.Shown);

@@ -210,7 +210,8 @@ TEST_F(PublishCommandsTest, EachLogLineCarriesTheTimeOfItsRunNotOfTheDialogsClos
     EXPECT_EQ(log[1], stamp(firstRun) + QStringLiteral("---Publishing Log Follows---"));
     for (int i = 0; i < oneRun.size(); ++i) {
         EXPECT_TRUE(log[2 + i].startsWith(stamp(firstRun))) << log[2 + i].toStdString();
-        EXPECT_TRUE(log[2 + oneRun.size() + i].startsWith(stamp(secondRun))) << log[2 + oneRun.size() + i].toStdString();
+        EXPECT_TRUE(log[2 + oneRun.size() + i].startsWith(stamp(secondRun)))
+            << log[2 + oneRun.size() + i].toStdString();
     }
     EXPECT_EQ(log.last(), stamp(secondRun) + QStringLiteral("----------------------------"));
 }
