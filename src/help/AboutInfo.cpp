@@ -71,6 +71,10 @@ bool IsWebAddress(const QString& address)
 
 QByteArray FeedbackMailTo(const QString& recipient, const QString& subject, const QString& message)
 {
+    // Mail addresses carry a body's line breaks as CR LF, whatever break the text had.
+    QString body = message;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return QByteArrayLiteral("mailto:") + recipient.toLocal8Bit() + QByteArrayLiteral("?subject=Vellumo%20Feedback_") +
-           UrlEncode(subject.toLocal8Bit()) + QByteArrayLiteral("&body=") + UrlEncode(message.toLocal8Bit());
+           UrlEncode(subject.toLocal8Bit()) + QByteArrayLiteral("&body=") + UrlEncode(body.toLocal8Bit());
 }

@@ -58,5 +58,5 @@ bool IsWebAddress(const QString& address);
 
 // The address that opens a new message in the user's mail program: "mailto:", the recipient,
 // "?subject=Vellumo%20Feedback_", the encoded subject, "&body=" and the encoded message (UrlEncode
-// of the texts' 8-bit form).
+// of the texts' 8-bit form), whose line breaks are CR LF ("%0D%0A") as mail addresses want them.
 QByteArray FeedbackMailTo(const QString& recipient, const QString& subject, const QString& message);

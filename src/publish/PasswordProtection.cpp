@@ -150,6 +150,17 @@ std::optional<QByteArray> KeyForReading(const QString& id, const TPasswordKeyPla
     return std::nullopt;
 }
 
+// The older shifted form, read as the other fields of a project file are: in the locale's 8-bit
+// encoding. Bytes that do not decode would come back as other bytes when the password is stored
+// again, so such a value counts as one that cannot be read.
+std::optional<QString> OlderPassword(const QByteArray& stored)
+{
+    const QByteArray bytes = UnscrambleText(stored, ScrambleAmount);
+    QString clear = QString::fromLocal8Bit(bytes);
+    if (clear.toLocal8Bit() != bytes) return std::nullopt;
+    return clear;
+}
+
 }  // namespace
 
 TPasswordKeyPlace DefaultPasswordKeyPlace(const TProfileRecord& profile)
@@ -172,7 +183,7 @@ QByteArray ProtectPassword(const QString& clear, const TPasswordKeyPlace& place)
 std::optional<QString> RevealPassword(const QByteArray& stored, const TPasswordKeyPlace& place)
 {
     if (stored.isEmpty()) return QString();
-    if (!stored.startsWith(ProtectedPasswordPrefix)) return QString::fromLatin1(UnscrambleText(stored, ScrambleAmount));
+    if (!stored.startsWith(ProtectedPasswordPrefix)) return OlderPassword(stored);
 
     const QByteArray form = stored.mid(int(std::strlen(ProtectedPasswordPrefix)));
     const int colon = int(form.indexOf(':'));

@@ -47,8 +47,9 @@ TPasswordKeyPlace DefaultPasswordKeyPlace(const TProfileRecord& profile);
 QByteArray ProtectPassword(const QString& clear, const TPasswordKeyPlace& place);
 
 // The clear password of a stored value: empty for an empty value, the decrypted text of the
-// protected form, the unshifted text of the older form. None when a protected value cannot be
-// decrypted (another user's or machine's key, a damaged value, its key not to be had): the caller
-// keeps the stored value. Only the key the value names is read; a key is never made. Throws
+// protected form, the unshifted text of the older form (decoded like every other field of the
+// project file, in the locale's 8-bit encoding). None when a protected value cannot be decrypted
+// (another user's or machine's key, a damaged value, its key not to be had) or an older value does
+// not decode: the caller keeps the stored value. Only the key the value names is read; a key is never made. Throws
 // EInOutError when that key is damaged or is in a key file that cannot be read.
 std::optional<QString> RevealPassword(const QByteArray& stored, const TPasswordKeyPlace& place);

@@ -39,6 +39,9 @@ const QString TagsWarning = QStringLiteral("Warning: Works directly with project
 const QString PublishingHeading = QStringLiteral("Publishing Options");
 const QString StatisticsHeading = QStringLiteral("Statistics");
 const QString FtpHeading = QStringLiteral("FTP Options");
+const QString PasswordKeptNote =
+    QStringLiteral("The stored password cannot be read here (it was protected for another user or computer, or "
+                   "its key is missing); it is kept unless you type a new one.");
 
 const QString SourceBrowseCaption = QStringLiteral("Source Root Path");
 const QString DestBrowseCaption = QStringLiteral("Destination Root Path");
@@ -286,12 +289,19 @@ QWidget* TfrmDLGProperties::BuildFtpPage()
     // Each typed character shows as "*".
     m_ftpPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     m_ftpUsername = NewLine(QStringLiteral("txtFTP_Username"));
+    // Shown under the field when the stored password cannot be revealed into it.
+    m_passwordNote = new QLabel(PasswordKeptNote);
+    m_passwordNote->setObjectName(QStringLiteral("lblFTP_PasswordNote"));
+    m_passwordNote->setWordWrap(true);
+    m_passwordNote->setMaximumWidth(FieldWidth);
+    m_passwordNote->hide();
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Host Name : "), m_ftpHost);
     form->addRow(QStringLiteral("Host Port : "), m_ftpPort);
     form->addRow(QStringLiteral("Directory : "), m_ftpDirectory);
     form->addRow(QStringLiteral("Password : "), m_ftpPassword);
+    form->addRow(QString(), m_passwordNote);
     form->addRow(QStringLiteral("Username : "), m_ftpUsername);
     return NewPage(QStringLiteral("Page5"), FtpHeading, form);
 }
@@ -358,10 +368,12 @@ void TfrmDLGProperties::ReadFields(const QString& sourceRootDefault)
     } catch (const EInOutError&) {
         // No key to be had: the same as a value that cannot be decrypted.
     }
-    // One that cannot be revealed is shown empty.
+    // One that cannot be revealed is shown empty, with the note that says why and that it is kept.
     m_storedPassword = ftp.Password;
     m_passwordRevealed = password.has_value();
     if (password) m_ftpPassword->setText(*password);
+    m_passwordNote->setVisible(!m_passwordRevealed);
+    m_ftpPassword->setToolTip(m_passwordRevealed ? QString() : PasswordKeptNote);
     connect(m_ftpPassword, &QLineEdit::textChanged, this, [this] { m_passwordEdited = true; });
     m_ftpUsername->setText(Text(ftp.Username));
 }

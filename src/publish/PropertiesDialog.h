@@ -8,7 +8,9 @@
 //
 // The FTP password is shown in clear in its password field only; it is written in the protected
 // form, never in clear, and never logged. When no key can be had, a password the user did not
-// change is written back as it was stored, so the other fields can still be saved.
+// change is written back as it was stored, so the other fields can still be saved. A stored
+// password that cannot be read here leaves the field empty, with a note under it that says so and
+// that the stored one is kept.
 
 #include "publish/PasswordProtection.h"
 
@@ -82,6 +84,8 @@ public:
     QSpinBox* seFTP_Port() const { return m_ftpPort; }
     QLineEdit* txtFTP_Directory() const { return m_ftpDirectory; }
     QLineEdit* txtFTP_Password() const { return m_ftpPassword; }
+    // Says that the stored password cannot be read here and is kept; shown only then.
+    QLabel* lblFTP_PasswordNote() const { return m_passwordNote; }
     QLineEdit* txtFTP_Username() const { return m_ftpUsername; }
     QPushButton* btnOK() const { return m_ok; }
     QPushButton* btnCancel() const { return m_cancel; }
@@ -130,6 +134,7 @@ private:
     QSpinBox* m_ftpPort = nullptr;
     QLineEdit* m_ftpDirectory = nullptr;
     QLineEdit* m_ftpPassword = nullptr;
+    QLabel* m_passwordNote = nullptr;
     QLineEdit* m_ftpUsername = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -68,8 +68,8 @@ void TPublishCommands::actProjPublishExecute()
 
     m_runDialog(*dialog);
 
-    // The roots are stored and the log taken over however the dialog was closed, also after no
-    // run at all; a failure to store the roots is reported after the log has the runs' lines.
+    // The roots are stored and the log taken over however the dialog was closed, the roots also
+    // after no run at all; a failure to store the roots is reported after the log has the runs' lines.
     QString storeError;
     try {
         TBigIniFile project(projectFile);
@@ -80,10 +80,16 @@ void TPublishCommands::actProjPublishExecute()
         storeError = error.Message();
     }
 
-    m_host.AddToLog(PublishedStart + QFileInfo(projectFile).fileName() + PublishedAt + DateTimeText(m_host.Now()));
-    m_host.AddToLog(LogFollows);
-    for (const QString& line : dialog->LogLines()) m_host.AddToLog(line);
-    m_host.AddToLog(LogEnds);
+    // The runs' lines, each with the time it was logged, under a heading with the time the first
+    // run began; a dialog closed without a run published nothing and logs nothing.
+    const QList<TPublishLogLine> lines = dialog->LogEntries();
+    if (!lines.isEmpty()) {
+        const QDateTime begun = lines.first().When;
+        m_host.AddToLog(PublishedStart + QFileInfo(projectFile).fileName() + PublishedAt + DateTimeText(begun), begun);
+        m_host.AddToLog(LogFollows, begun);
+        for (const TPublishLogLine& line : lines) m_host.AddToLog(line.Text, line.When);
+        m_host.AddToLog(LogEnds, lines.last().When);
+    }
 
     if (!storeError.isEmpty()) m_host.Prompter().ShowError(storeError);
 }

@@ -2,7 +2,7 @@
 // The publish command and the Clear Log command of the main window. Publishing saves the open
 // documents and the project first when the project asks for it, shows the publish dialog with
 // the project's stored roots, stores the roots the dialog ends with and copies the dialog's log
-// into the main window's log between a heading line and a closing line.
+// into the main window's log between a heading line and a closing line, when a run logged any.
 
 #include <QObject>
 

@@ -3,6 +3,7 @@
 #include "core/SysHelpers.h"
 #include "project/ProjectFile.h"
 #include "publish/FolderEdit.h"
+#include "workbench/LogList.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QApplication>
@@ -25,6 +26,9 @@ const QString DestLabel = QStringLiteral("Destination Root Path : ");
 const QString SourceBrowseCaption = QStringLiteral("Source Root Path");
 const QString DestBrowseCaption = QStringLiteral("Destination Root Path");
 const QString PublishCaption = QStringLiteral("Publish");
+
+// The time a line of lbLog was logged, kept with the line.
+constexpr int LoggedAtRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -97,6 +101,15 @@ QStringList TfrmDLGPublish::LogLines() const
     return lines;
 }
 
+QList<TPublishLogLine> TfrmDLGPublish::LogEntries() const
+{
+    QList<TPublishLogLine> entries;
+    entries.reserve(m_log->count());
+    for (int i = 0; i < m_log->count(); ++i)
+        entries.append({m_log->item(i)->text(), m_log->item(i)->data(LoggedAtRole).toDateTime()});
+    return entries;
+}
+
 void TfrmDLGPublish::reject()
 {
     if (Running()) {
@@ -108,9 +121,8 @@ void TfrmDLGPublish::reject()
 
 void TfrmDLGPublish::AddLine(const QString& line)
 {
-    m_log->addItem(line);
-    m_log->setCurrentRow(m_log->count() - 1);
-    m_log->scrollToItem(m_log->currentItem());
+    AppendLogLine(*m_log, line);
+    m_log->item(m_log->count() - 1)->setData(LoggedAtRole, m_host.Now());
 }
 
 void TfrmDLGPublish::ShowProgress(int position, int maximum)

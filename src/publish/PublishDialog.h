@@ -7,7 +7,9 @@
 
 #include "publish/PublishEngine.h"
 
+#include <QDateTime>
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 
 class QDialogButtonBox;
@@ -17,6 +19,12 @@ class QProgressBar;
 class QPushButton;
 class TFolderEdit;
 class TWorkbenchHost;
+
+// A line of the dialog's log with the time it was logged.
+struct TPublishLogLine {
+    QString Text;
+    QDateTime When;
+};
 
 class TfrmDLGPublish : public QDialog {
     Q_OBJECT
@@ -30,8 +38,9 @@ public:
     void btnPublishClick();
     bool Running() const { return m_engine.Running(); }
 
-    // The lines of lbLog, in order.
+    // The lines of lbLog, in order; with the time each was logged.
     QStringList LogLines() const;
+    QList<TPublishLogLine> LogEntries() const;
 
     // Closes the dialog, or, during a run, once the run has finished.
     void reject() override;

@@ -43,9 +43,11 @@ public:
     // The views of nbMain.
     static constexpr int PageIntro = 0;
     static constexpr int PageMain = 1;
-    // The smallest size the window can be made; every command stays reachable at it.
-    static constexpr int MinimumWidth = 800;
-    static constexpr int MinimumHeight = 600;
+    // The smallest size the window can be made, without its title bar and frame: with those of a
+    // usual desktop the whole window still fits an 800x600 screen. Every command
+    // stays reachable at it, and the HTML editor still shows its Editor/Preview tabs.
+    static constexpr int MinimumWidth = 780;
+    static constexpr int MinimumHeight = 520;
 
     explicit TfrmMain(TMainWindowOptions options, QWidget* parent = nullptr);
     ~TfrmMain() override;

@@ -4,6 +4,7 @@
 #include "core/Platform.h"
 #include "workbench/ActionTable.h"
 #include "workbench/DocumentArea.h"
+#include "workbench/LogList.h"
 
 #include <QAction>
 #include <QFile>
@@ -111,17 +112,18 @@ void TWorkbenchHost::SetLogEnabled(bool enabled)
 
 void TWorkbenchHost::AddToLog(const QString& text)
 {
+    AddToLog(text, Now());
+}
+
+void TWorkbenchHost::AddToLog(const QString& text, const QDateTime& when)
+{
     if (m_logEnabled) {
         QString oneLine = text;
         oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const QDateTime now = Now();
         const QLocale locale = QLocale::system();
-        const QString line = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                             locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(" - ") + oneLine;
-        QListWidget* log = m_widgets.Log;
-        log->addItem(line);
-        log->setCurrentRow(log->count() - 1);
-        log->scrollToItem(log->currentItem());
+        AppendLogLine(*m_widgets.Log, locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                          locale.toString(when.time(), QLocale::LongFormat) + QStringLiteral(" - ") +
+                                          oneLine);
     }
     m_widgets.LogPane->setVisible(m_logEnabled);
 }
@@ -135,13 +137,7 @@ QStringList TWorkbenchHost::LogLines() const
 
 void TWorkbenchHost::SetLogLines(const QStringList& lines)
 {
-    QListWidget* log = m_widgets.Log;
-    log->clear();
-    log->addItems(lines);
-    if (log->count() > 0) {
-        log->setCurrentRow(log->count() - 1);
-        log->scrollToItem(log->currentItem());
-    }
+    SetLogListLines(*m_widgets.Log, lines);
 }
 
 void TWorkbenchHost::ShowEditorView()

@@ -114,10 +114,13 @@ public:
     // Sets the log switch and shows or hides the log pane to match.
     void SetLogEnabled(bool enabled);
     // Appends "date time - text" to the log when the log switch is on; shows the log pane exactly
-    // when the switch is on. Line breaks in text become spaces: a log line is one line.
+    // when the switch is on. Line breaks in text become spaces: a log line is one line. The time is
+    // now, or when, the time of the event the line tells of. The new line is the current one; the
+    // list scrolls to it once events are processed (see LogList.h).
     void AddToLog(const QString& text);
+    void AddToLog(const QString& text, const QDateTime& when);
     QStringList LogLines() const;
-    // Replaces the log's lines (as stored with a project) and scrolls to the last.
+    // Replaces the log's lines (as stored with a project); the last is current and shown.
     void SetLogLines(const QStringList& lines);
     QListWidget* LogList() const { return m_widgets.Log; }
 

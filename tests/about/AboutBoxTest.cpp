@@ -5,6 +5,7 @@
 #include "core/SysHelpers.h"
 #include "help/AboutDialog.h"
 #include "help/AboutFeature.h"
+#include "help/AboutInfo.h"
 #include "help/LinkLabel.h"
 #include "support/MainWindowFixture.h"
 
@@ -180,8 +181,9 @@ TEST_F(AboutBoxTest, FeedbackComposesTheMailAddress)
         QByteArray Expected;
     };
     const QList<TCase> cases = {
-        {"feedback@localhost", "a b&c", "Line 1\nTab\there",
-         "mailto:feedback@localhost?subject=Vellumo%20Feedback_a%20b%26c&body=Line%201%0ATab%09here"},
+        // Line breaks travel as CR LF, an empty line too.
+        {"feedback@localhost", "a b&c", "Line 1\nTab\there\n\nend",
+         "mailto:feedback@localhost?subject=Vellumo%20Feedback_a%20b%26c&body=Line%201%0D%0ATab%09here%0D%0A%0D%0Aend"},
         // Without a configured address the user fills in the recipient.
         {"", "", "", "mailto:?subject=Vellumo%20Feedback_&body="},
     };
@@ -198,6 +200,9 @@ TEST_F(AboutBoxTest, FeedbackComposesTheMailAddress)
         ASSERT_EQ(m_launcher->Opened.size(), 1);
         EXPECT_EQ(m_launcher->Opened[0].toEncoded(), c.Expected);
     }
+    // A text that already has CR LF or CR breaks gets one CR LF for each, never a doubled CR.
+    EXPECT_EQ(FeedbackMailTo(QStringLiteral("a@b"), QString(), QStringLiteral("1\r\n2\r3")),
+              "mailto:a@b?subject=Vellumo%20Feedback_&body=1%0D%0A2%0D%0A3");
 }
 
 TEST_F(AboutBoxTest, LinksAndUpdateButtonsOpenOnlyWebAddresses)

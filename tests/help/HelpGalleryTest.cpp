@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -70,6 +71,7 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
     ASSERT_TRUE(server.Listening());
     server.Serve("/Vellumo.KestrowUDF",
                  "[Header]\r\nVersion=0.2.0.0\r\nURL=https://vellumo.example/vellumo-0.2.0.tar.gz\r\n"
+                 "AppURL=https://vellumo.example/\r\n"
                  "[ReleaseNotes]\r\nCount=3\r\n1=Version 0.2.0.0\r\n2=- Faster publishing of large sites\r\n"
                  "3=- More pictures in the help pages\r\n");
     TGalleryDemo demo;
@@ -98,8 +100,8 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
         properties = InstallPropertiesFeature(host, keys);
         about = InstallAboutFeature(host);
         TBigIniFile settings(host.Profile().SettingsFile);
+        // An update address only: the box shows no web page, as in a fresh installation.
         settings.WriteString("Internet", "UpdateURL", server.Url("/Vellumo.KestrowUDF").toUtf8());
-        settings.WriteString("Internet", "WebPage", "https://vellumo.example/");
         settings.UpdateFile();
     }));
     TfrmMain& window = demo.Window();
@@ -242,6 +244,10 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
         aboutShown = true;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.UpdateChecks() == 1; }, 10000));
+        // The picture shows what the box shows without a configured web page.
+        const auto* webPage = dialog.findChild<QLabel*>(QStringLiteral("lblWebPage"));
+        ASSERT_NE(webPage, nullptr);
+        EXPECT_FALSE(webPage->text().contains(QStringLiteral("https:"))) << webPage->text().toStdString();
         SnapForHelp(&dialog, QStringLiteral("about-box.png"), QSize(600, 380), 560);
         dialog.ShowPage(TfrmDLGAbout::PageUpdates);
         SnapForHelp(&dialog, QStringLiteral("about-updates.png"), QSize(600, 380), 560);

@@ -121,3 +121,29 @@ TEST(HelpPages, LinksLeadToHelpPagesOrActionsAndEveryPictureIsThere)
     for (const QString& page : pages)
         if (page != QLatin1String("welcome.html")) EXPECT_TRUE(linked.contains(page)) << page.toStdString();
 }
+
+TEST(HelpPages, DescribeTheProgramAsItIs)
+{
+    // Claims the pages made that the program does not do, and what they say instead.
+    struct TClaim {
+        const char* Page;
+        const char* Gone;  // a false claim, in the page's plain text, or null
+        const char* Said;  // what the program really does
+    };
+    const TClaim claims[] = {
+        // The find windows' options are shown disabled: a search always runs down and ignores case.
+        {"editing.html", "choose Match whole word only", "cannot be chosen yet"},
+        {"editing.html", nullptr, "ignores letter case"},
+        // Closing a project closes it; no wizard appears.
+        {"projects.html", "starts the wizard", "then closes the project"},
+        {"shortcuts.html", "then the new-project wizard", "then close the project"},
+        // An empty publish dialog logs nothing, and the log's lines carry their own times.
+        {"publishing.html", "under a line naming the project and the time,", "without publishing adds nothing"},
+    };
+    for (const TClaim& claim : claims) {
+        SCOPED_TRACE(claim.Page);
+        const QString text = PlainText(PageSource(QLatin1String(claim.Page)));
+        if (claim.Gone) EXPECT_FALSE(text.contains(QLatin1String(claim.Gone))) << claim.Gone;
+        EXPECT_TRUE(text.contains(QLatin1String(claim.Said))) << claim.Said;
+    }
+}

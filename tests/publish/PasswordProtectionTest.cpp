@@ -109,11 +109,15 @@ TEST_F(PasswordProtectionTest, AValueThatDoesNotDecryptReadsAsNone)
     }
 }
 
-TEST_F(PasswordProtectionTest, TheOlderShiftedFormIsRead)
+TEST_F(PasswordProtectionTest, TheOlderShiftedFormIsReadAsUtf8LikeEveryOtherField)
 {
-    // Each byte shifted up by 3, the bytes read as Latin-1.
+    // Each byte shifted up by 3; the bytes are UTF-8 like the project file's other values.
     EXPECT_EQ(RevealPassword("vhfuhw", m_place), QStringLiteral("secret"));
-    EXPECT_EQ(RevealPassword("s\xEC\x73", m_place), QStringLiteral("p\u00E9p"));
+    // "p\u00E9p" is 70 C3 A9 70 in UTF-8.
+    EXPECT_EQ(RevealPassword("s\xC6\xACs", m_place), QStringLiteral("p\u00E9p"));
+    // A lone E9 (Latin-1) decodes to no character: the value cannot be read and the caller keeps it,
+    // instead of storing a different password on the next OK.
+    EXPECT_EQ(RevealPassword("s\xECs", m_place), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(m_keyFile));
 }
 

@@ -49,6 +49,13 @@ void Tick(QListWidget* list, int row, bool on)
     list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
+// The note under the password field, when the dialog shows it (found by its name, as a user sees it).
+const QLabel* ShownPasswordNote(const TfrmDLGProperties& dialog)
+{
+    const auto* note = dialog.findChild<QLabel*>(QStringLiteral("lblFTP_PasswordNote"));
+    return note && !note->isHidden() ? note : nullptr;
+}
+
 }  // namespace
 
 class PropertiesDialogTest : public ProjectWindowTest {
@@ -487,16 +494,63 @@ TEST_F(PropertiesDialogTest, OlderShiftedPasswordIsShownInClearAndRewrittenProte
     EXPECT_EQ(RevealPassword(stored, m_keys), std::optional<QString>(QStringLiteral("s3cret")));
 }
 
+TEST_F(PropertiesDialogTest, OlderShiftedPasswordIsReadLikeTheOtherFieldsOrKeptWithANote)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Clear;  // the bytes before the shift
+        QString Shown;
+        bool Note;
+    };
+    const QList<TCase> cases = {
+        {"plain", "s3cret", QStringLiteral("s3cret"), false},
+        // UTF-8 like the name beside it: shown as typed and stored protected as the same password.
+        {"UTF-8", "p\xC3\xA9p \xE2\x82\xAC", QStringLiteral("p\u00E9p \u20AC"), false},
+        // Not UTF-8: it cannot be shown as it is, so it is kept as stored, and the note says so.
+        {"Latin-1", "p\xE9p", QString(), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray shifted = UnscrambleText(c.Clear, 256 - ScrambleAmount);
+        QString shown = QStringLiteral("<unset>"), name;
+        bool note = !c.Note;
+        ASSERT_NO_FATAL_FAILURE(
+            Open("[Header]\r\nName=Caf\xC3\xA9\r\n[FTP]\r\nPassword=" + shifted + "\r\n", [&](TfrmDLGProperties& d) {
+                name = d.txtProj_Name()->text();
+                shown = d.txtFTP_Password()->text();
+                note = ShownPasswordNote(d) != nullptr;
+                d.btnOK()->click();
+            }));
+        Properties();
+        EXPECT_EQ(name, QStringLiteral("Caf\u00E9"));
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(note, c.Note);
+        const QByteArray stored = Value("FTP", "Password");
+        if (c.Note) {
+            EXPECT_EQ(stored, shifted);
+        } else {
+            EXPECT_TRUE(stored.startsWith(ProtectedPasswordPrefix)) << stored.toStdString();
+            EXPECT_EQ(RevealPassword(stored, m_keys), std::optional<QString>(c.Shown));
+        }
+    }
+}
+
 TEST_F(PropertiesDialogTest, PasswordThatCannotBeRevealedIsKeptUnlessANewOneIsTyped)
 {
     const QByteArray foreign = QByteArray(ProtectedPasswordPrefix) + "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
-    QString shown = QStringLiteral("<unset>");
+    QString shown = QStringLiteral("<unset>"), note;
     ASSERT_NO_FATAL_FAILURE(Open("[FTP]\r\nPassword=" + foreign + "\r\n", [&](TfrmDLGProperties& d) {
+        d.show();
+        d.ShowPage(TfrmDLGProperties::PageFtp);
         shown = d.txtFTP_Password()->text();
+        // The empty field says why it is empty.
+        if (const QLabel* shown = ShownPasswordNote(d); shown && shown->isVisible()) note = shown->text();
         d.btnOK()->click();
     }));
     Properties();
     EXPECT_EQ(shown, QString());
+    EXPECT_TRUE(note.contains(QStringLiteral("cannot be read here")) && note.contains(QStringLiteral("kept")))
+        << note.toStdString();
     EXPECT_EQ(Value("FTP", "Password"), foreign);
 
     SetDriver([](TfrmDLGProperties& d) {

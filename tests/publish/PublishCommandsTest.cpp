@@ -143,7 +143,7 @@ TEST_F(PublishCommandsTest, TwoRunsInOneDialogReachTheLogBetweenOneHeadingAndOne
     EXPECT_EQ(ReadValue(m_project, "Publishing", "DestRoot"), Path("out2/").toUtf8());
 }
 
-TEST_F(PublishCommandsTest, ClosingAtOnceStoresTheRootsWithSeparatorAndLogsTheThreeLines)
+TEST_F(PublishCommandsTest, ClosingAtOnceStoresTheRootsWithSeparatorAndLogsNothing)
 {
     struct TCase {
         const char* Name;
@@ -174,12 +174,46 @@ TEST_F(PublishCommandsTest, ClosingAtOnceStoresTheRootsWithSeparatorAndLogsTheTh
         EXPECT_EQ(ReadValue(m_project, "Publishing", "Overwrite"), "0");
         EXPECT_EQ(ReadValue(m_project, "Header", "Name"), "Bakery");
         EXPECT_EQ(ReadValue(m_project, "Publishing", "PublishedCount"), "<missing>");
-        EXPECT_EQ(LogTexts(window.get()),
-                  before + QStringList({LogLine(QStringLiteral("Project (site.Vellumo) - Published @ ") + Now()),
-                                        LogLine(QStringLiteral("---Publishing Log Follows---")),
-                                        LogLine(QStringLiteral("----------------------------"))}));
+        // Nothing was published, so the log says nothing of it.
+        EXPECT_EQ(LogTexts(window.get()), before);
         EXPECT_TRUE(m_prompter->Calls.isEmpty());
     }
+}
+
+TEST_F(PublishCommandsTest, EachLogLineCarriesTheTimeOfItsRunNotOfTheDialogsClosing)
+{
+    WriteProject("SaveOnPublish=0\r\nLog=1\r\n", "DestRoot=" + Path("out").toUtf8() + "\r\n");
+    const QDateTime opened = m_now;
+    const QDateTime firstRun = opened.addSecs(60), secondRun = opened.addSecs(3600), closed = opened.addDays(1);
+    auto window = OpenWindow([&](TfrmDLGPublish& dialog) {
+        m_now = firstRun;
+        dialog.btnPublish()->click();
+        m_now = secondRun;
+        dialog.btnPublish()->click();
+        m_now = closed;
+    });
+    const int before = window->lbReport()->count();
+    TriggerCommand(window.get(), TCommand::actProjPublish);
+
+    const QLocale locale = QLocale::system();
+    const auto stamp = [&](const QDateTime& when) {
+        return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(when.time(), QLocale::LongFormat) + QStringLiteral(" - ");
+    };
+    const QStringList log = LogTexts(window.get()).mid(before);
+    const QStringList oneRun = RunLines(Path("out/"));
+    ASSERT_EQ(log.size(), 2 + 2 * oneRun.size() + 1);
+    // The heading tells when publishing began, and so does its stamp.
+    EXPECT_EQ(log[0], stamp(firstRun) + QStringLiteral("Project (site.Vellumo) - Published @ ") +
+                          locale.toString(firstRun.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          locale.toString(firstRun.time(), QLocale::LongFormat));
+    EXPECT_EQ(log[1], stamp(firstRun) + QStringLiteral("---Publishing Log Follows---"));
+    for (int i = 0; i < oneRun.size(); ++i) {
+        EXPECT_TRUE(log[2 + i].startsWith(stamp(firstRun))) << log[2 + i].toStdString();
+        EXPECT_TRUE(log[2 + oneRun.size() + i].startsWith(stamp(secondRun)))
+            << log[2 + oneRun.size() + i].toStdString();
+    }
+    EXPECT_EQ(log.last(), stamp(secondRun) + QStringLiteral("----------------------------"));
 }
 
 TEST_F(PublishCommandsTest, SaveOnPublishSavesTheProjectAndAsksAboutDocumentsStillModified)
@@ -241,6 +275,7 @@ TEST_F(PublishCommandsTest, ARunWithoutDestinationRootIsRefusedWithItsMessage)
                   "Message: No destination root path!\n\rPlease choose the folder to publish the project to.")});
     EXPECT_TRUE(dialogLog.isEmpty());
     EXPECT_EQ(ReadValue(m_project, "Publishing", "PublishedCount"), "<missing>");
+    EXPECT_TRUE(LogTexts(window.get()).filter(QStringLiteral("Published @")).isEmpty());
 }
 
 TEST_F(PublishCommandsTest, ShownModallyCloseDuringARunClosesAfterItAndASecondRunWaits)

@@ -1,6 +1,7 @@
 #pragma once
 // A main window on temporary folders: the user's data folder (XDG_DATA_HOME) and a program folder
-// with small help pages, a scripted prompter, a recording launcher and a fixed clock. It holds no feature: fixtures of
+// with small help pages, a scripted prompter, a recording launcher and a clock that stands still
+// unless the test moves it. It holds no feature: fixtures of
 // the features install theirs into its host.
 
 #include "support/RecordingLauncher.h"
@@ -32,7 +33,7 @@ protected:
         options.ProgramFolder = m_program.Path();
         options.Arguments = arguments;
         options.Prompter = m_prompter;
-        options.Clock = [] { return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)); };
+        options.Clock = [this] { return m_now; };
         options.Launcher = m_launcher;
         return std::make_unique<TfrmMain>(std::move(options));
     }
@@ -44,4 +45,6 @@ protected:
     std::unique_ptr<TScopedEnv> m_xdg;
     std::shared_ptr<TScriptedPrompter> m_prompter = std::make_shared<TScriptedPrompter>();
     std::shared_ptr<TRecordingLauncher> m_launcher = std::make_shared<TRecordingLauncher>();
+    // What the windows' clock says; a test moves it on to tell events apart.
+    QDateTime m_now{QDate(2026, 3, 14), QTime(9, 26, 53)};
 };

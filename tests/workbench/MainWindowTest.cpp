@@ -20,12 +20,25 @@
 #include <QMimeData>
 #include <QSet>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
+
+// Counts the sizes a list asks of its lines: each layout of the list asks every line again.
+class TCountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++Asked;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int Asked = 0;
+};
 
 // An action found by its objectName, as a user's script would find it.
 QAction* ActionNamed(const TfrmMain& window, const QString& name)
@@ -453,6 +466,32 @@ TEST_F(MainWindowTest, AddToLogRecordsOnlyWhileTheLogSwitchIsOn)
     window->Host().AddToLog(QStringLiteral("third"));
     EXPECT_EQ(window->lbReport()->count(), 2);
     EXPECT_TRUE(window->pnlOutput()->isHidden());
+}
+
+TEST_F(MainWindowTest, ARunOfLogLinesIsLaidOutOnceAndEndsOnItsLastLine)
+{
+    auto window = MakeWindow();
+    window->show();
+    window->Host().ShowEditorView();
+    window->Host().SetLogEnabled(true);
+    QListWidget* log = window->lbReport();
+    auto* sizes = new TCountingDelegate(log);
+    log->setItemDelegate(sizes);
+    // A publish run's lines arrive in one go; a layout for each of them made that quadratic.
+    constexpr int Lines = 400;
+    for (int i = 0; i < Lines; ++i) window->Host().AddToLog(QStringLiteral("line %1 of a long run").arg(i));
+    EXPECT_EQ(log->currentRow(), Lines - 1);
+    QTRY_VERIFY(log->viewport()->rect().contains(log->visualItemRect(log->item(Lines - 1))));
+    EXPECT_LT(sizes->Asked, 4 * Lines);
+
+    // A stored log replaced at once ends the same way.
+    sizes->Asked = 0;
+    QStringList stored;
+    for (int i = 0; i < Lines; ++i) stored << QStringLiteral("stored %1").arg(i);
+    window->Host().SetLogLines(stored);
+    EXPECT_EQ(log->currentRow(), Lines - 1);
+    QTRY_VERIFY(log->viewport()->rect().contains(log->visualItemRect(log->item(Lines - 1))));
+    EXPECT_LT(sizes->Asked, 4 * Lines);
 }
 
 TEST_F(MainWindowTest, TemporaryFilesAreListedOnceAndDeleted)
