@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QUtf8StringView>
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(LongLine, IsLaidOutInPiecesAndSavesWhatWasTyped)
         for (long line = 0; line < editor.lines(); ++line) {
             const QByteArray bytes = EditorLine(editor, line);
             ASSERT_LE(bytes.size(), 4100) << line;
-            if (editor.isUtf8()) ASSERT_TRUE(QUtf8::isValidUtf8(bytes)) << line;
+            if (editor.isUtf8()) ASSERT_TRUE(QUtf8StringView(bytes).isValidUtf8()) << line;
         }
         EXPECT_EQ(editor.SaveBytes(), page.file);
         EXPECT_FALSE(editor.isModified());
