@@ -142,15 +142,21 @@ TEST_F(HtmlEditorTest, StatusLineAndSaveOfAVeryLongLineSeeThePagesLine)
     TframeHTMLEditor* frame = NewFrame(m_page);
     TSourceEditor* editor = frame->SynEdit1();
     ASSERT_GT(editor->lines(), 1000);
+    // The status line follows the caret once the editor has painted.
+    const auto statusAfterPaint = [&] {
+        editor->viewport()->grab();
+        return frame->StatusLine()->text();
+    };
     const long lastPiece = editor->lines() - 3;
     editor->SendScintilla(QsciScintilla::SCI_GOTOLINE, lastPiece);
     editor->SendScintilla(QsciScintilla::SCI_LINEEND);
     const QString characters = QString::number(QString::fromUtf8(line).size() + 1);
-    EXPECT_TRUE(frame->StatusLine()->text().startsWith(QStringLiteral("Line 2, Column ") + characters + QLatin1Char(' ')))
-        << frame->StatusLine()->text().toStdString();
+    QString status = statusAfterPaint();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Line 2, Column ") + characters + QLatin1Char(' ')))
+        << status.toStdString();
     editor->SendScintilla(QsciScintilla::SCI_GOTOLINE, lastPiece + 1);
-    EXPECT_TRUE(frame->StatusLine()->text().startsWith(QStringLiteral("Line 3, Column 1 ")))
-        << frame->StatusLine()->text().toStdString();
+    status = statusAfterPaint();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Line 3, Column 1 "))) << status.toStdString();
 
     editor->SendScintilla(QsciScintilla::SCI_GOTOLINE, lastPiece);
     editor->SendScintilla(QsciScintilla::SCI_LINEEND);

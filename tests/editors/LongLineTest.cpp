@@ -185,7 +185,8 @@ TEST(LongLine, ASelectionAcrossPiecesHoldsThePagesBytes)
     QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(editor.SaveBytes(), page.file);
 
-    editor.SendScintilla(TSci::SCI_SETSEL, from, to);
+    // The pasted text has no breaks: the 4 that were in it are gone.
+    editor.SendScintilla(TSci::SCI_SETSEL, from, to - 4);
     WrapSelection(&editor, QStringLiteral("<b>"), QStringLiteral("</b>"));
     EXPECT_EQ(editor.SaveBytes(), page.file.left(fileFrom) + "<b>" + selected + "</b>" + page.file.mid(fileTo));
 }
