@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextDocument>
 
 #include <sys/stat.h>
@@ -142,19 +143,19 @@ TEST_F(HtmlEditorTest, StatusLineAndSaveOfAVeryLongLineSeeThePagesLine)
     TframeHTMLEditor* frame = NewFrame(m_page);
     TSourceEditor* editor = frame->SynEdit1();
     ASSERT_GT(editor->lines(), 1000);
-    // The status line follows the caret once the editor has painted.
+    // QScintilla reports a moved caret when it paints, which a hidden editor does not do.
     const auto statusAfterPaint = [&] {
-        editor->viewport()->grab();
+        emit editor->cursorPositionChanged(0, 0);
         return frame->StatusLine()->text();
     };
     const long lastPiece = editor->lines() - 3;
     editor->SendScintilla(QsciScintilla::SCI_GOTOLINE, lastPiece);
-    editor->SendScintilla(QsciScintilla::SCI_LINEEND);
+    QTest::keyClick(editor, Qt::Key_End);
     const QString characters = QString::number(QString::fromUtf8(line).size() + 1);
     QString status = statusAfterPaint();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Line 2, Column ") + characters + QLatin1Char(' ')))
         << status.toStdString();
-    editor->SendScintilla(QsciScintilla::SCI_GOTOLINE, lastPiece + 1);
+    QTest::keyClick(editor, Qt::Key_Right);
     status = statusAfterPaint();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Line 3, Column 1 "))) << status.toStdString();
 

@@ -201,26 +201,31 @@ TEST(LongLine, FindAndReplaceMatchAcrossPieceBreaks)
     editor = new TSourceEditor(&window);
     auto* search = new TFindReplace(editor, prompter, &window);
     window.show();
-    // One match, which the first piece break cuts in two.
+    // Two matches, which the first and the second piece break cut in two.
     line.replace(2040, 16, "<NEEDLE-NEEDLE>.");
+    line.replace(4090, 16, "<NEEDLE-NEEDLE>.");
     editor->LoadBytes(line);
     ASSERT_GT(editor->lines(), 1000);
 
+    search->ShowReplace();
+    QDialog* replace = search->dlgReplace();
+    replace->findChild<QLineEdit*>(QStringLiteral("edtFindText"))->setText(QStringLiteral("<needle-needle>"));
+    replace->findChild<QLineEdit*>(QStringLiteral("edtReplaceText"))->setText(QStringLiteral("pin"));
+    replace->findChild<QAbstractButton*>(QStringLiteral("btnReplaceAll"))->click();
+    QByteArray expected = line;
+    expected.replace("<NEEDLE-NEEDLE>", "pin");
+    EXPECT_EQ(editor->SaveBytes(), expected);
+    EXPECT_EQ(prompter.Calls.join(QLatin1Char('/')).toStdString(), "Information: Replace: 2  replacements made.");
+    replace->findChild<QAbstractButton*>(QStringLiteral("btnClose"))->click();
+
+    editor->LoadBytes(line);
     search->ShowFind();
     QDialog* find = search->dlgFind();
     find->findChild<QLineEdit*>(QStringLiteral("edtFindText"))->setText(QStringLiteral("<needle-needle>"));
     find->findChild<QAbstractButton*>(QStringLiteral("btnFindNext"))->click();
     EXPECT_EQ(SelectedBytes(*editor), QByteArray("<NEEDLE-NEEDLE>"));
-    EXPECT_TRUE(prompter.Calls.isEmpty()) << prompter.Calls.join(QLatin1Char('\n')).toStdString();
-    find->findChild<QAbstractButton*>(QStringLiteral("btnClose"))->click();
-
-    search->ShowReplace();
-    QDialog* replace = search->dlgReplace();
-    replace->findChild<QLineEdit*>(QStringLiteral("edtFindText"))->setText(QStringLiteral("needle-needle"));
-    replace->findChild<QLineEdit*>(QStringLiteral("edtReplaceText"))->setText(QStringLiteral("pin"));
-    replace->findChild<QAbstractButton*>(QStringLiteral("btnReplaceAll"))->click();
-    QByteArray expected = line;
-    expected.replace("NEEDLE-NEEDLE", "pin");
-    EXPECT_EQ(editor->SaveBytes(), expected);
+    find->findChild<QAbstractButton*>(QStringLiteral("btnFindNext"))->click();
+    EXPECT_EQ(SelectedBytes(*editor), QByteArray("<NEEDLE-NEEDLE>"));
+    EXPECT_EQ(editor->SendScintilla(TSci::SCI_GETSELECTIONSTART), 4091);  // past the first piece break
     EXPECT_EQ(prompter.Calls.size(), 1);
 }
