@@ -82,8 +82,7 @@ QByteArray TLongLineBreaks::Without(QByteArrayView document, qsizetype start, qs
     QByteArray result;
     result.reserve(end - start);
     qsizetype copied = start;
-    for (auto it = std::lower_bound(m_breaks.begin(), m_breaks.end(), start); it != m_breaks.end() && *it < end;
-         ++it) {
+    for (auto it = std::lower_bound(m_breaks.begin(), m_breaks.end(), start); it != m_breaks.end() && *it < end; ++it) {
         result.append(document.sliced(copied, *it - copied));
         copied = *it + 1;
     }

@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <sys/stat.h>
