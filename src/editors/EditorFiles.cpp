@@ -129,6 +129,12 @@ bool WriteDocument(TWorkbenchHost& host, TSourceEditor& editor, const QString& f
 
 QByteArray SelectedBytes(TSourceEditor& editor)
 {
+    // One range: the bytes as the file holds them.
+    if (editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONS) == 1 &&
+        editor.SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) == 0) {
+        const long start = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        return QByteArray(editor.TextBytes(start, editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND)));
+    }
     // Scintilla's own selected text: a column selection gives its columns, one line each.
     const long size = editor.SendScintilla(QsciScintilla::SCI_GETSELTEXT, 0ul, static_cast<char*>(nullptr));
     if (size <= 1) return QByteArray();

@@ -1,5 +1,6 @@
 #include "editors/FindReplace.h"
 
+#include "editors/SourceEditor.h"
 #include "editors/TextSearch.h"
 #include "workbench/Prompter.h"
 
@@ -75,16 +76,22 @@ public:
     }
 
 private:
-    QByteArrayView Bytes() const
+    // The source editor gives the bytes as the file holds them, without the breaks it cuts very
+    // long lines with; positions in them are taken past those breaks.
+    QByteArray Bytes() const
     {
+        if (const auto* source = qobject_cast<const TSourceEditor*>(m_editor)) return source->TextBytes();
         const auto* text =
             static_cast<const char*>(m_editor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
-        return QByteArrayView(text, m_editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        return QByteArray::fromRawData(text, m_editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
     }
 
     QList<qsizetype> Positions(const QList<qsizetype>& offsets) const
     {
-        return DocumentPositions(Bytes(), m_editor->isUtf8(), offsets);
+        QList<qsizetype> positions = DocumentPositions(Bytes(), m_editor->isUtf8(), offsets);
+        if (const auto* source = qobject_cast<const TSourceEditor*>(m_editor))
+            for (qsizetype& position : positions) position = source->DocumentPosition(position);
+        return positions;
     }
 
     QsciScintilla* m_editor;

@@ -340,10 +340,9 @@ void TframeHTMLEditor::UpdateCaption()
 
 void TframeHTMLEditor::UpdateStatusLine()
 {
-    int line = 0, index = 0;
-    m_editor->getCursorPosition(&line, &index);
-    QString text =
-        QStringLiteral("Line %1, Column %2    %3").arg(line + 1).arg(index + 1).arg(m_editor->EncodingName());
+    int line = 0, column = 0;
+    m_editor->CaretLineAndColumn(&line, &column);
+    QString text = QStringLiteral("Line %1, Column %2    %3").arg(line).arg(column).arg(m_editor->EncodingName());
     if (m_editor->LongLines()) text += QLatin1String(T::LongLines);
     if (!m_diskNotice.isEmpty()) text += QStringLiteral("    ") + m_diskNotice;
     m_status->setText(text);

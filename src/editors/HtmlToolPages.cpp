@@ -158,8 +158,10 @@ const QList<THtmlWrapping>& AdvancedParagraphItems()
 
 void WrapSelection(QsciScintilla* editor, const QString& opening, const QString& closing)
 {
-    // One replacement of the selection: one undo step, the caret after it, nothing selected.
-    editor->replaceSelectedText(opening + editor->selectedText() + closing);
+    // One replacement of the selection: one undo step, the caret after it, nothing selected. The
+    // source editor gives the selection as the file holds it.
+    const auto* source = qobject_cast<const TSourceEditor*>(editor);
+    editor->replaceSelectedText(opening + (source ? source->SelectedText() : editor->selectedText()) + closing);
 }
 
 THtmlToolPages::THtmlToolPages(QsciScintilla* editor, const THtmlFrameCommands& frame, QWidget* parent)

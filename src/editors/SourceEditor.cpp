@@ -6,8 +6,11 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPalette>
 #include <QScreen>
+
+#include <cstring>
 
 namespace {
 
@@ -38,6 +41,23 @@ bool HasLineLongerThan(QByteArrayView text, qsizetype limit)
         lineStart = i + 1;
     }
     return text.size() - lineStart > limit;
+}
+
+// The number of characters in UTF-8 bytes: the bytes that are not continuation bytes, counted
+// eight at a time, as the status line counts them along lines of many MB.
+qsizetype Utf8Characters(QByteArrayView bytes)
+{
+    constexpr quint64 HighBits = 0x8080808080808080ull;
+    qsizetype continuations = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        // A continuation byte has its top bit set and the one below clear.
+        continuations += qPopulationCount(word & ~(word << 1) & HighBits);
+    }
+    for (; i < bytes.size(); ++i) continuations += (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+    return bytes.size() - continuations;
 }
 
 }  // namespace
@@ -144,7 +164,10 @@ void TSourceEditor::SetLongLines(bool longLines)
         setBraceMatching(NoBraceMatch);
         m_caretPeriod = int(SendScintilla(SCI_GETCARETPERIOD));
         SendScintilla(SCI_SETCARETPERIOD, 0ul);
+        // The pieces on screen stay laid out while the view only scrolls.
+        SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     } else {
+        SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_CARET);
         if (QsciLexer* current = lexer()) {
             QsciScintilla::setLexer(nullptr);
             setLexer(current);
@@ -184,6 +207,11 @@ void TSourceEditor::ApplyEditorStyles()
 
 void TSourceEditor::UpdateLineNumberWidth()
 {
+    if (m_longLines) {
+        m_lineNumberDigits = 0;
+        setMarginWidth(MarginLineNumbers, 0);
+        return;
+    }
     int digits = 2;
     for (int count = lines(); count >= 100; count /= 10) ++digits;
     if (digits == m_lineNumberDigits) return;
@@ -196,10 +224,16 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
     m_encoding = DetectTextEncoding(fileBytes);
     const QByteArrayView fileText = EditedBytes(fileBytes, m_encoding);
     const QByteArray decoded = m_encoding == TTextEncoding::SingleByte ? Windows1252ToUtf8(fileText) : QByteArray();
-    const QByteArrayView text = m_encoding == TTextEncoding::SingleByte ? QByteArrayView(decoded) : fileText;
+    QByteArrayView text = m_encoding == TTextEncoding::SingleByte ? QByteArrayView(decoded) : fileText;
     SetLineEnd(DetectLineEnd(text));
     m_endLastLine = false;
     SetLongLines(HasLineLongerThan(text, LongLineBytes));
+    m_breaks.Clear();
+    QByteArray pieces;
+    if (m_longLines) {
+        pieces = m_breaks.AddBreaks(text, PiecedLineBytes, true);
+        text = pieces;
+    }
     m_loading = true;
     m_pendingStart = m_pendingEnd = -1;
     // No change notifications while the text is replaced: QScintilla would convert the whole text
@@ -232,9 +266,7 @@ void TSourceEditor::LoadBytes(const QByteArray& fileBytes)
 
 std::optional<QByteArray> TSourceEditor::EncodedBytes(TTextEncoding encoding) const
 {
-    const long length = SendScintilla(SCI_GETLENGTH);
-    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return SavedBytes(QByteArrayView(text, length), encoding, m_lineEnd, m_endLastLine);
+    return SavedBytes(TextBytes(), encoding, m_lineEnd, m_endLastLine);
 }
 
 QByteArray TSourceEditor::SaveBytes() const
@@ -253,6 +285,64 @@ void TSourceEditor::SetLineEnd(TLineEnd lineEnd)
 {
     m_lineEnd = lineEnd;
     setEolMode(lineEnd == TLineEnd::Lf ? EolUnix : lineEnd == TLineEnd::Cr ? EolMac : EolWindows);
+}
+
+QByteArray TSourceEditor::TextBytes(long start, long end) const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (end < 0 || end > length) end = length;
+    start = qBound(0L, start, end);
+    if (m_breaks.IsEmpty()) {
+        const auto* text = reinterpret_cast<const char*>(
+            SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+        return QByteArray::fromRawData(text, end - start);
+    }
+    const auto* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return m_breaks.Without(QByteArrayView(text, length), start, end);
+}
+
+long TSourceEditor::DocumentPosition(qsizetype textPosition) const
+{
+    return long(m_breaks.DocumentPosition(textPosition));
+}
+
+bool TSourceEditor::OneRangeSelected() const
+{
+    return SendScintilla(SCI_GETSELECTIONS) == 1 && SendScintilla(SCI_SELECTIONISRECTANGLE) == 0;
+}
+
+QString TSourceEditor::SelectedText() const
+{
+    if (!OneRangeSelected()) return selectedText();
+    const QByteArray bytes = TextBytes(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+    return isUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+QMimeData* TSourceEditor::toMimeData(const QByteArray& text, bool rectangular) const
+{
+    const long start = SendScintilla(SCI_GETSELECTIONSTART), end = SendScintilla(SCI_GETSELECTIONEND);
+    // Scintilla hands over the selected bytes; those of one range are taken again without breaks.
+    if (rectangular || m_breaks.IsEmpty() || !OneRangeSelected() || end - start != text.size())
+        return QsciScintilla::toMimeData(text, rectangular);
+    return QsciScintilla::toMimeData(TextBytes(start, end), false);
+}
+
+void TSourceEditor::CaretLineAndColumn(int* line, int* column) const
+{
+    const long position = SendScintilla(SCI_GETCURRENTPOS);
+    const long editorLine = SendScintilla(SCI_LINEFROMPOSITION, position);
+    long lineStart = SendScintilla(SCI_POSITIONFROMLINE, editorLine);
+    // The line of the file starts at the first of its pieces.
+    while (lineStart > 0 && m_breaks.IsBreak(lineStart - 1))
+        lineStart = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, lineStart - 1));
+    const qsizetype breaksBefore = m_breaks.CountBefore(position);
+    const qsizetype breaksInLine = breaksBefore - m_breaks.CountBefore(lineStart);
+    const auto* text = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(lineStart), position - lineStart));
+    const QByteArrayView bytes(text, position - lineStart);
+    const qsizetype characters = isUtf8() ? Utf8Characters(bytes) : bytes.size();
+    *line = int(editorLine - breaksBefore) + 1;
+    *column = int(characters - breaksInLine) + 1;
 }
 
 void TSourceEditor::MarkSaved()
@@ -352,6 +442,13 @@ QAccessibleInterface* TSourceEditor::PlainAccessibleInterface(const QString& cla
 void TSourceEditor::OnModified(int position, int modificationType, int length)
 {
     if (m_loading) return;
+    if (m_longLines && (modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+        const auto change = modificationType & SC_PERFORMED_UNDO   ? TLongLineBreaks::TChange::Undo
+                            : modificationType & SC_PERFORMED_REDO ? TLongLineBreaks::TChange::Redo
+                                                                   : TLongLineBreaks::TChange::User;
+        if (modificationType & SC_MOD_BEFOREINSERT) m_breaks.BeforeInsert(position, length, change);
+        else m_breaks.BeforeDelete(position, length, change);
+    }
     if (modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
         MarkChanged(position, modificationType & SC_MOD_INSERTTEXT ? position + length : position);
         return;

@@ -8,6 +8,7 @@
 // back unchanged and typed characters of that code page are stored as their byte.
 
 #include "editors/DocumentEncoding.h"
+#include "editors/LongLineBreaks.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -58,6 +59,16 @@ public:
     // The bytes a save writes in the document's own encoding; a text that encoding cannot hold
     // comes as UTF-8 instead, so nothing of it is lost (a save asks before, see EncodedBytes).
     QByteArray SaveBytes() const;
+    // The document's bytes from start to end (-1: the end) as the file holds them, in the
+    // document's encoding and without the breaks that cut very long lines into pieces. Without
+    // such breaks the bytes are not copied: use them before the next change.
+    QByteArray TextBytes(long start = 0, long end = -1) const;
+    // The position in the document of a position in TextBytes(): past the breaks before it.
+    long DocumentPosition(qsizetype textPosition) const;
+    // The selected text as the file holds it.
+    QString SelectedText() const;
+    // The caret's line and column, from 1, in the file's text: characters, not bytes.
+    void CaretLineAndColumn(int* line, int* column) const;
     // After a successful save: the modified flag is cleared, changed lines show as saved.
     void MarkSaved();
     // Replaces the whole text by text as one edit, which Undo takes back; the caret goes to the top.
@@ -90,14 +101,19 @@ public:
     // A line longer than this many bytes makes the editor plain while that text is loaded: laying
     // out, colouring and matching braces along such a line would take the editor seconds on every
     // keystroke. Plain means no colouring, no brace matching and no blinking caret (each blink
-    // lays the caret's line out again); the text is never wrapped.
+    // lays the caret's line out again); the text is never wrapped. In a plain editor every line
+    // longer than PiecedLineBytes shows in pieces (TLongLineBreaks), and the line numbers, which
+    // would count the pieces, are hidden.
     static constexpr qsizetype LongLineBytes = 1 << 20;
+    static constexpr qsizetype PiecedLineBytes = 8 * TLongLineBreaks::PieceBytes;
     // Whether the loaded text has such a line.
     bool LongLines() const { return m_longLines; }
 
 protected:
     // Alt with a character key is a command (a menu or a shortcut), never text.
     void keyPressEvent(QKeyEvent* event) override;
+    // The clipboard and drag and drop get the selection as the file holds it.
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
     class TAccessibilityObserver;
@@ -110,6 +126,8 @@ private:
     void SetChangeEvents(bool accessibilityActive);
     static QAccessibleInterface* PlainAccessibleInterface(const QString& className, QObject* object);
     void OnModified(int position, int modificationType, int length);
+    // Whether one plain (not rectangular) range is selected.
+    bool OneRangeSelected() const;
     void ApplyPendingChange() const;
     void FinishChanges();
     void MarkChanged(long start, long end) const;
@@ -119,6 +137,7 @@ private:
     bool m_endLastLine = true;
     bool m_loading = false;
     bool m_longLines = false;
+    TLongLineBreaks m_breaks;
     int m_caretPeriod = 0;  // of the caret's blinking, kept while the lines are long
     int m_lineNumberDigits = 0;
     // Insertions and deletions are reported by this editor, from Scintilla's notifications sent

@@ -146,6 +146,42 @@ TEST_F(HtmlEditorTest, StatusLineSaysWhenVeryLongLinesLeaveThePageUncoloured)
     EXPECT_FALSE(frame->StatusLine()->text().contains(notice)) << frame->StatusLine()->text().toStdString();
 }
 
+// The status line counts lines and characters of the page, not the pieces a very long line is
+// shown in; saving writes the page with what was typed.
+TEST_F(HtmlEditorTest, StatusLineAndSaveOfAVeryLongLineSeeThePagesLine)
+{
+    QByteArray line;
+    while (line.size() < (3 << 20)) line += "<b>\xC3\xA9t\xC3\xA9</b> ";
+    const QByteArray page = "<p>\r\n" + line + "\r\n</p>\r\n";
+    WriteBytes(m_page, page);
+    TframeHTMLEditor* frame = NewFrame(m_page);
+    TSourceEditor* editor = frame->SynEdit1();
+    ASSERT_GT(editor->lines(), 1000);
+    // QScintilla reports a moved caret when it paints, which a hidden editor does not do.
+    const auto statusAfterPaint = [&] {
+        emit editor->cursorPositionChanged(0, 0);
+        return frame->StatusLine()->text();
+    };
+    const long lastPiece = editor->lines() - 3;
+    editor->SendScintilla(QsciScintilla::SCI_GOTOLINE, lastPiece);
+    QTest::keyClick(editor, Qt::Key_End);
+    const QString characters = QString::number(QString::fromUtf8(line).size() + 1);
+    QString status = statusAfterPaint();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Line 2, Column ") + characters + QLatin1Char(' ')))
+        << status.toStdString();
+    QTest::keyClick(editor, Qt::Key_Right);
+    status = statusAfterPaint();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Line 3, Column 1 "))) << status.toStdString();
+
+    editor->SendScintilla(QsciScintilla::SCI_GOTOLINE, lastPiece);
+    editor->SendScintilla(QsciScintilla::SCI_LINEEND);
+    frame->InsertText(QStringLiteral("!"));
+    frame->actFileSave()->trigger();
+    QByteArray expected = page;
+    expected.insert(5 + line.size(), '!');
+    EXPECT_EQ(ReadBytes(m_page), expected);
+}
+
 TEST_F(HtmlEditorTest, UntitledSaveAsksOnceAndCancelLeavesItUntitled)
 {
     TframeHTMLEditor* frame = NewFrame();
