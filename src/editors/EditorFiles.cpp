@@ -129,7 +129,7 @@ bool WriteDocument(TWorkbenchHost& host, TSourceEditor& editor, const QString& f
 
 QByteArray SelectedBytes(TSourceEditor& editor)
 {
-    // One range: the bytes as the file holds them.
+    // One range: the page's text, without the breaks of a very long line's pieces.
     if (editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONS) == 1 &&
         editor.SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) == 0) {
         const long start = editor.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);

@@ -3,6 +3,7 @@
 // the selected bytes, wrapping the selection in tags and find all see the line as it is in the
 // file.
 
+#include "editors/DocumentEncoding.h"
 #include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
 #include "editors/HtmlLexer.h"
@@ -60,6 +61,14 @@ QByteArray EditorLine(TSourceEditor& editor, long line)
     return QByteArray(text + start, end - start);
 }
 
+// The offset in the page's file of an editor position: the length of the page's text before it,
+// in the file's encoding (the editor holds a one-byte-per-character page as UTF-8).
+qsizetype FileOffset(const TSourceEditor& editor, long position)
+{
+    const QByteArray text(editor.TextBytes(0, position));
+    return editor.Encoding() == TTextEncoding::SingleByte ? Utf8ToWindows1252(text)->size() : text.size();
+}
+
 void Type(TSourceEditor& editor, const QString& text)
 {
     for (const QChar c : text) QTest::keyClick(&editor, c.toLatin1());
@@ -102,7 +111,7 @@ TEST(LongLine, IsLaidOutInPiecesAndSavesWhatWasTyped)
         // In the middle: at the start of a piece, then at the end of the piece before it.
         const long firstPieceLine = p == 2 ? 2 : 0;
         const long line = firstPieceLine + 700;
-        const qsizetype offset = editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, line) - (line - firstPieceLine);
+        const qsizetype offset = FileOffset(editor, editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, line));
         editor.SendScintilla(TSci::SCI_GOTOLINE, line);
         Type(editor, QStringLiteral("S"));
         editor.SendScintilla(TSci::SCI_GOTOLINE, line);
@@ -168,17 +177,20 @@ TEST(LongLine, ASelectionAcrossPiecesHoldsThePagesBytes)
     TSourceEditor editor;
     editor.LoadBytes(page.file);
     ASSERT_GT(editor.lines(), 1000);
-    const long from = editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, 3) - 10;
-    const long to = editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, 6) + 10;
-    const qsizetype fileFrom = from - 2, fileTo = to - 6;  // 2 and 6 piece breaks before them
+    // Ten characters before the fourth piece to ten after the seventh.
+    const long from =
+        editor.SendScintilla(TSci::SCI_POSITIONRELATIVE, editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, 3), -10);
+    const long to =
+        editor.SendScintilla(TSci::SCI_POSITIONRELATIVE, editor.SendScintilla(TSci::SCI_POSITIONFROMLINE, 6), 10);
+    const qsizetype fileFrom = FileOffset(editor, from), fileTo = FileOffset(editor, to);
     const QByteArray selected = page.file.mid(fileFrom, fileTo - fileFrom);
 
     editor.SendScintilla(TSci::SCI_SETSEL, from, to);
-    EXPECT_EQ(SelectedBytes(editor), selected);
+    EXPECT_EQ(SelectedBytes(editor), Windows1252ToUtf8(selected));
     editor.copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(selected));
+    EXPECT_EQ(QApplication::clipboard()->text(), Windows1252Text(selected));
     QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(selected));
+    EXPECT_EQ(QApplication::clipboard()->text(), Windows1252Text(selected));
 
     QTest::keyClick(&editor, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(editor.SaveBytes(), page.file.left(fileFrom) + page.file.mid(fileTo));

@@ -69,9 +69,9 @@ TEST(TemplateLibrary, SnippetTextEndsEveryLineAndKeepsItsCharacters)
     } cases[] = {
         {"<b>\r\n</b>", QStringLiteral("<b>\r\n</b>\r\n")},
         {"a\nb\n", QStringLiteral("a\r\nb\r\n")},
-        {"caf\xc3\xa9", QStringLiteral("caf\u00e9\r\n")},          // UTF-8
-        {"\xef\xbb\xbfx", QStringLiteral("x\r\n")},                // its byte order mark is not text
-        {"caf\xe9 \x80", QStringLiteral("caf\u00e9 \u0080\r\n")},  // not UTF-8: a character per byte
+        {"caf\xc3\xa9", QStringLiteral("caf\u00e9\r\n")},                    // UTF-8
+        {"\xef\xbb\xbfx", QStringLiteral("x\r\n")},                          // its byte order mark is not text
+        {"caf\xe9 \x80\x81", QStringLiteral("caf\u00e9 \u20ac\u0081\r\n")},  // not UTF-8: Windows-1252
         {"", QString()},
     };
     for (const auto& c : cases) EXPECT_EQ(LibrarySnippetText(c.file), c.text) << c.file.toHex().toStdString();
