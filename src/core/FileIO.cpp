@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -102,8 +103,11 @@ void RemoveAbandonedTemporaries(const QString& folder)
 // Reads at most maxSize bytes, and one more to tell that there are more.
 bool ReadAtMost(int file, qint64 maxSize, QByteArray& data, QString& error)
 {
+    // A regular file's size tells how much to expect (one byte more shows the end without growing
+    // the buffer); anything else starts with a page and grows.
     struct stat status {};
-    const qint64 expected = ::fstat(file, &status) == 0 ? qint64(status.st_size) : 0;
+    const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    const qint64 expected = regular ? qint64(status.st_size) : 4095;
     data.resize(qsizetype(qBound<qint64>(1, expected + 1, maxSize + 1)));
     qsizetype used = 0;
     while (used <= maxSize) {
@@ -154,27 +158,10 @@ QString SystemErrorText(int error)
 
 bool ReadWholeFile(int file, QByteArray& data, QString* error)
 {
-    struct stat status;
-    qint64 expected = 0;
-    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) expected = status.st_size;
-    data.clear();
-    // One byte more than the size, so that the end shows without growing the buffer.
-    data.resize(qsizetype(expected > 0 ? expected + 1 : 4096));
-    qsizetype used = 0;
-    for (;;) {
-        if (used == data.size()) data.resize(data.size() * 2);
-        const ssize_t n = ::read(file, data.data() + used, size_t(data.size() - used));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = SystemErrorText(errno);
-            data.clear();
-            return false;
-        }
-        if (n == 0) break;
-        used += n;
-    }
-    data.truncate(used);
-    return true;
+    QString message;
+    const bool read = ReadAtMost(file, std::numeric_limits<qsizetype>::max() - 1, data, message);
+    if (!read && error) *error = message;
+    return read;
 }
 
 QByteArray ReadRegularFile(const QString& path)
