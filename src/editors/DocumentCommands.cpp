@@ -250,8 +250,10 @@ void TDocumentCommands::actFileSaveAllExecute()
 bool TDocumentCommands::AskSaveModified(TDocumentEditor* editor)
 {
     if (!IsEditable(editor) || !editor->Modified()) return true;
-    if (m_host.Prompter().AskQuestion(editor->FileName() + MessageLineBreak + ModifiedQuestion) != TModalResult::Yes)
-        return true;
+    const TModalResult answer = m_host.Prompter().AskQuestion(editor->FileName() + MessageLineBreak + ModifiedQuestion);
+    // Only No lets the changes go; a question dismissed with Escape or its close box keeps them.
+    if (answer == TModalResult::No) return true;
+    if (answer != TModalResult::Yes) return false;
     editor->SaveFile(editor->FileName());
     return !editor->Modified();
 }

@@ -61,8 +61,9 @@ private:
     // Adds a tab at the end for a file that is not text; returns its page.
     QWidget* AddNonTextTab(const QString& caption);
     // Asks whether to save a modified page or script; Yes saves it under its own name. False when
-    // the document must stay open: Yes was answered but the save dialog of an untitled document
-    // was cancelled, so freeing its tab would lose the text.
+    // the document must stay open: the question was dismissed without an answer, or Yes was
+    // answered but the save dialog of an untitled document was cancelled, so freeing its tab would
+    // lose the text.
     bool AskSaveModified(TDocumentEditor* editor);
     // Runs an edit command on the active tab's editor when its kind offers it.
     void RouteEdit(bool forImages, void (TDocumentEditor::*operation)());

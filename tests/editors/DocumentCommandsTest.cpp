@@ -423,6 +423,25 @@ TEST_F(DocumentCommandsTest, CloseAsksAboutAModifiedPageAndSavesOnYes)
     }
 }
 
+// Escape or the close box on the save question answers neither Yes nor No: the page stays open
+// with its changes, for Close and Close All alike.
+TEST_F(DocumentCommandsTest, CloseQuestionDismissedKeepsThePageAndItsChanges)
+{
+    for (const TCommand command : {TCommand::actFileClose, TCommand::actFileCloseAll}) {
+        SCOPED_TRACE(int(command));
+        const QString page = File(QStringLiteral("a.html"), "text\r\n");
+        auto window = MakeEditorsWindow();
+        Documents(window.get()).OpenFile(page);
+        Edit(window.get(), 0, QStringLiteral("edited "));
+        m_prompter->Calls.clear();
+        m_prompter->Answers = {TModalResult::None};
+        Trigger(window.get(), command);
+        EXPECT_EQ(m_prompter->Calls, QStringList{Question(page)});
+        EXPECT_EQ(Captions(window.get()), QStringList{"a.html*"});
+        EXPECT_EQ(ReadBytes(page), QByteArray("text\r\n"));
+    }
+}
+
 TEST_F(DocumentCommandsTest, CloseAllAsksEveryQuestionInTabOrderBeforeAnyTabGoes)
 {
     const QString pages[] = {File(QStringLiteral("a.html"), "a\r\n"), File(QStringLiteral("b.html"), "b\r\n"),
