@@ -172,6 +172,8 @@ void TDocumentWatch::Written(const QString& path)
     HideNotice();
     if (m_deleted) {
         m_deleted = false;
+        // The file is there again: the status line no longer says it is gone.
+        emit StatusNotice(QString());
         emit StateChanged();
     }
 }
@@ -184,6 +186,8 @@ void TDocumentWatch::Rename(const QString& path)
     HideNotice();
     if (m_deleted) {
         m_deleted = false;
+        // The file is there again: the status line no longer says it is gone.
+        emit StatusNotice(QString());
         emit StateChanged();
     }
 }

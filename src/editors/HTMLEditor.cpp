@@ -139,6 +139,8 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("lblEditorStatus"));
     m_status->setContentsMargins(4, 1, 4, 1);
+    // A long notice is cut, never widening the editor at the side panel's cost.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     editorLayout->addWidget(m_editor, 1);
     editorLayout->addWidget(m_status);
 

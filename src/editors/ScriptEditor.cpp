@@ -104,12 +104,14 @@ TframeScriptEditor::TframeScriptEditor(TWorkbenchHost& host, QWidget* parent) : 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblScriptStatus"));
     m_status->setContentsMargins(4, 1, 4, 1);
+    // A long notice is cut, never widening the editor at the side panel's cost.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status->hide();
     m_watch = new TDocumentWatch(
         m_editor, host, [this](const QString& fileName) { LoadFile(fileName); }, this);
     connect(m_watch, &TDocumentWatch::StatusNotice, this, [this](const QString& text) {
         m_status->setText(text);
-        m_status->show();
+        m_status->setVisible(!text.isEmpty());
     });
     connect(m_watch, &TDocumentWatch::StateChanged, this, &TframeScriptEditor::UpdateCaption);
     // The line stays until the next edit.

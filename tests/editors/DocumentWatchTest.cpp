@@ -321,10 +321,15 @@ TEST_F(DocumentWatchTest, DeletedFileIsReportedAndTheTextKeptForSavingAnew)
     for (const char* name : FileNames) {
         SCOPED_TRACE(name);
         const TTab tab = Open(QLatin1String(name));
+        const int narrowest = tab.Page->minimumSizeHint().width();
         ASSERT_TRUE(QFile::remove(tab.Path));
         ASSERT_TRUE(WaitFor([&] { return tab.Editor->Modified(); }));
+        // A long notice never makes the tab wider than it or the notice bar needs, which would
+        // squeeze the side panel.
+        EXPECT_LE(tab.Page->minimumSizeHint().width(), std::max(narrowest, tab.Notice->minimumSizeHint().width()));
         EXPECT_TRUE(tab.NoticeShown());
         EXPECT_TRUE(tab.NoticeText().contains(QStringLiteral("deleted")));
+        EXPECT_TRUE(tab.Status->text().contains(QStringLiteral("deleted")));
         EXPECT_TRUE(Caption(tab).endsWith(QLatin1Char('*')));
         EXPECT_EQ(tab.Shown(), Original);
 
@@ -338,6 +343,8 @@ TEST_F(DocumentWatchTest, DeletedFileIsReportedAndTheTextKeptForSavingAnew)
         EXPECT_EQ(ReadBytes(tab.Path), Original);
         EXPECT_FALSE(tab.Editor->Modified());
         EXPECT_FALSE(Caption(tab).endsWith(QLatin1Char('*')));
+        // Once written anew, the status line no longer says the file is gone.
+        EXPECT_FALSE(tab.Status->text().contains(QStringLiteral("deleted"))) << tab.Status->text().toStdString();
     }
 }
 
