@@ -168,28 +168,25 @@ bool TDocumentWatch::MayWrite(const QString& path)
 void TDocumentWatch::Written(const QString& path)
 {
     m_state.Written(path, m_text->SaveBytes());
-    Watch(path);
-    HideNotice();
-    if (m_deleted) {
-        m_deleted = false;
-        // The file is there again: the status line no longer says it is gone.
-        emit StatusNotice(QString());
-        emit StateChanged();
-    }
+    Follow(path);
 }
 
 void TDocumentWatch::Rename(const QString& path)
 {
     if (path.isEmpty() || SamePath(path, m_state.Path())) return;
     m_state.Accept(path);
+    Follow(path);
+}
+
+void TDocumentWatch::Follow(const QString& path)
+{
     Watch(path);
     HideNotice();
-    if (m_deleted) {
-        m_deleted = false;
-        // The file is there again: the status line no longer says it is gone.
-        emit StatusNotice(QString());
-        emit StateChanged();
-    }
+    if (!m_deleted) return;
+    m_deleted = false;
+    // The file is there again: the status line no longer says it is gone.
+    emit StatusNotice(QString());
+    emit StateChanged();
 }
 
 void TDocumentWatch::CheckDisk()

@@ -64,6 +64,8 @@ signals:
 
 private:
     void Watch(const QString& path);
+    // Watches path as the document's own file again (after a save or a new name): any notice goes.
+    void Follow(const QString& path);
     void ReloadKeepingView();
     void ShowNotice(TDiskChange change);
     void HideNotice();
