@@ -8,7 +8,9 @@
 TLibraryPanel* InstallLibraryFeature(TWorkbenchHost& host)
 {
     auto* panel = new TLibraryPanel(host);
-    host.SetSidePanelContent(QStringLiteral("tsTemplates"), panel->lvTemplates());
-    host.SetSidePanelContent(QStringLiteral("tsSnips"), panel->lvSnips());
+    host.AddToolView({QStringLiteral("tsTemplates"), QStringLiteral("Templates"),
+                      QStringLiteral("document-new-from-template"), TToolArea::Side, 20, panel->lvTemplates()});
+    host.AddToolView({QStringLiteral("tsSnips"), QStringLiteral("Snippets"), QStringLiteral("code-context"),
+                      TToolArea::Side, 30, panel->lvSnips()});
     return panel;
 }

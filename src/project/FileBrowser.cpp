@@ -182,7 +182,8 @@ TFileBrowser::TFileBrowser(TWorkbenchHost& host) : m_host(host)
     connect(&m_host, &TWorkbenchHost::ProjectClosed, this, [this] { SetRoot(QDir::rootPath()); });
 
     SetRoot(QDir::rootPath());
-    m_host.SetSidePanelContent(QStringLiteral("tsBrowser"), this);
+    m_host.AddToolView({QStringLiteral("tsBrowser"), QStringLiteral("File Browser"),
+                        QStringLiteral("system-file-manager"), TToolArea::Side, 40, this});
 }
 
 void TFileBrowser::SetRoot(const QString& folder)

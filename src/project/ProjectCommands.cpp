@@ -43,7 +43,8 @@ TProjectCommands::TProjectCommands(TWorkbenchHost& host) : QObject(&host), m_hos
 {
     setObjectName(QStringLiteral("ProjectCommands"));
     m_runWizard = [](TfrmWizNewProject& wizard) { return wizard.exec(); };
-    m_host.SetSidePanelContent(QStringLiteral("tsProject"), m_tree);
+    m_host.AddToolView({QStringLiteral("tsProject"), QStringLiteral("Project"), QStringLiteral("project-development"),
+                        TToolArea::Side, 10, m_tree});
 
     const auto command = [this](TCommand name, void (TProjectCommands::*handler)()) {
         m_host.SetCommand(name, [this, handler] { (this->*handler)(); });

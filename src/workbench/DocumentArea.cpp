@@ -42,12 +42,15 @@ bool TDocumentArea::HasKindFor(const QString& path) const
     return bool(KindFor(path));
 }
 
-QWidget* TDocumentArea::OpenFile(const QString& path)
+QWidget* TDocumentArea::OpenFile(const QString& path, int line, int column)
 {
     const TOpener opener = KindFor(path);
     if (!opener) return nullptr;
     QWidget* page = opener(path);
-    if (page) Activate(m_tabs->indexOf(page));
+    if (!page) return nullptr;
+    Activate(m_tabs->indexOf(page));
+    if (line > 0)
+        if (TDocumentEditor* editor = DocumentEditorOf(page)) editor->GoTo(line, column);
     return page;
 }
 

@@ -33,8 +33,8 @@ public:
     void RegisterDefaultKind(TOpener opener);
     bool HasKindFor(const QString& path) const;
     // Opens path through the kind of its extension and activates the tab; null (and nothing
-    // happens) when no kind takes it.
-    QWidget* OpenFile(const QString& path);
+    // happens) when no kind takes it. A line (counted from 1) puts the caret there, at column.
+    QWidget* OpenFile(const QString& path, int line = 0, int column = 1);
 
     // --- the tabs
     int AddTab(QWidget* page, const QString& caption);

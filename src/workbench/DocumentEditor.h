@@ -52,6 +52,9 @@ public:
     // Puts the first tool-bar page in front (the HTML editor's "&Simple"); called when the tab is
     // opened or activated again.
     virtual void ShowFirstToolPage() {}
+    // Puts the caret at a line and column, both counted from 1 (a column past the line's end
+    // means its end), and scrolls it into view.
+    virtual void GoTo(int line, int column) { (void)line, (void)column; }
 };
 
 // The editor of a document tab's page: the page itself or, failing that, the first child widget

@@ -66,6 +66,7 @@ public:
     QStackedWidget* nbMain() const { return m_nbMain; }
     QTabWidget* pcTools() const { return m_pcTools; }
     QTabWidget* pcMDI() const { return m_pcMDI; }
+    QTabWidget* pcBottom() const { return m_pcBottom; }
     QWidget* pnlOutput() const { return m_pnlOutput; }
     QListWidget* lbReport() const { return m_lbReport; }
     TRibbonBar* tbMain() const { return m_ribbon; }
@@ -116,6 +117,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_pcTools = nullptr;
     QTabWidget* m_pcMDI = nullptr;
+    QTabWidget* m_pcBottom = nullptr;
     QWidget* m_pnlOutput = nullptr;
     QListWidget* m_lbReport = nullptr;
     QTimer* m_tmrUpdate = nullptr;

@@ -97,19 +97,8 @@ void TfrmMain::BuildViews()
     m_pcTools->setObjectName(QStringLiteral("pcTools"));
     m_pcTools->setDocumentMode(true);
     m_pcTools->setIconSize(QSize(22, 22));
-    // The side panel's slots, filled by the features: the project tree, the templates, the
-    // snippets and the file browser.
-    auto addToolTab = [this](const QString& name, const QString& icon, const QString& hint) {
-        auto* page = NamedWidget(name, m_pcTools);
-        TightColumn(page);
-        const int index = m_pcTools->addTab(page, QIcon::fromTheme(icon), QString());
-        m_pcTools->setTabToolTip(index, hint);
-        return index;
-    };
-    addToolTab(QStringLiteral("tsProject"), QStringLiteral("project-development"), tr("Project"));
-    addToolTab(QStringLiteral("tsTemplates"), QStringLiteral("document-new-from-template"), tr("Templates"));
-    addToolTab(QStringLiteral("tsSnips"), QStringLiteral("code-context"), tr("Snippets"));
-    addToolTab(QStringLiteral("tsBrowser"), QStringLiteral("system-file-manager"), tr("File Browser"));
+    // The side panel's tabs are the side tool views the features add (the project tree, the
+    // templates, the snippets and the file browser).
 
     auto* documents = NamedWidget(QStringLiteral("pnlDocuments"), m_splitter);
     auto* documentsLayout = TightColumn(documents);
@@ -119,7 +108,30 @@ void TfrmMain::BuildViews()
     m_pcMDI->setDocumentMode(true);
     m_pcMDI->setVisible(false);
     TightColumn(mdiHolder)->addWidget(m_pcMDI);
-    documentsLayout->addWidget(mdiHolder, 1);
+
+    // The bottom tool views (the results pane, ...) share the column with the documents; the area
+    // shows once a view of it is shown and hides with its "X".
+    auto* documentsSplitter = new QSplitter(Qt::Vertical, documents);
+    documentsSplitter->setObjectName(QStringLiteral("splDocuments"));
+    documentsSplitter->setChildrenCollapsible(false);
+    documentsSplitter->addWidget(mdiHolder);
+    m_pcBottom = new QTabWidget(documentsSplitter);
+    m_pcBottom->setObjectName(QStringLiteral("pcBottom"));
+    m_pcBottom->setDocumentMode(true);
+    m_pcBottom->setMinimumHeight(90);
+    auto* closeBottom = new QToolButton(m_pcBottom);
+    closeBottom->setObjectName(QStringLiteral("btnCloseBottom"));
+    closeBottom->setText(QStringLiteral("X"));
+    closeBottom->setAutoRaise(true);
+    closeBottom->setToolTip(tr("Hide these panels"));
+    connect(closeBottom, &QToolButton::clicked, m_pcBottom, &QWidget::hide);
+    m_pcBottom->setCornerWidget(closeBottom, Qt::TopRightCorner);
+    documentsSplitter->addWidget(m_pcBottom);
+    documentsSplitter->setStretchFactor(0, 1);
+    documentsSplitter->setStretchFactor(1, 0);
+    documentsSplitter->setSizes({500, 160});
+    m_pcBottom->setVisible(false);
+    documentsLayout->addWidget(documentsSplitter, 1);
 
     // The log pane: a title bar with "Log" and "X", and the log lines.
     m_pnlOutput = NamedWidget(QStringLiteral("pnlOutput"), documents);

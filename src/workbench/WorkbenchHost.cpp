@@ -66,6 +66,18 @@ bool TWorkbenchHost::RunCommand(const std::function<void()>& body)
     return false;
 }
 
+void TWorkbenchHost::ProvideRequest(const QString& name, TRequestHandler handler)
+{
+    m_requests.insert(name, std::move(handler));
+}
+
+bool TWorkbenchHost::Request(const QString& name, const QVariant& argument)
+{
+    const auto handler = m_requests.constFind(name);
+    if (handler == m_requests.constEnd() || !*handler) return false;
+    return RunCommand([&] { (*handler)(argument); });
+}
+
 bool TWorkbenchHost::QueryClose()
 {
     TCloseQuery query;
@@ -163,20 +175,6 @@ void TWorkbenchHost::SyncViewerChecks()
 {
     Action(TCommand::actViewerHelp)->setChecked(m_widgets.Views->currentIndex() == PageIntro);
     Action(TCommand::actViewerMain)->setChecked(m_widgets.Views->currentIndex() == PageMain);
-}
-
-QWidget* TWorkbenchHost::SidePanelSlot(const QString& slot) const
-{
-    for (int i = 0; i < m_widgets.SidePanel->count(); ++i)
-        if (m_widgets.SidePanel->widget(i)->objectName() == slot) return m_widgets.SidePanel->widget(i);
-    return nullptr;
-}
-
-void TWorkbenchHost::SetSidePanelContent(const QString& slot, QWidget* content)
-{
-    QWidget* page = SidePanelSlot(slot);
-    Q_ASSERT(page && page->layout());
-    if (page && page->layout()) page->layout()->addWidget(content);
 }
 
 void TWorkbenchHost::RegisterTempFile(const QString& path)

@@ -1,9 +1,11 @@
 #pragma once
 // TWorkbenchHost: what the program's features see of the main window. A feature (the project
 // commands, the document editors, the dialogs, ...) is installed with the host and plugs itself
-// in here: it sets what its commands do, puts its side-panel content into its slot, registers
-// the tab kinds it opens, and follows the open project through the host's signals. It never sees
-// the window class, and the host knows none of the features.
+// in here: it sets what the table's commands do and adds commands of its own (FeatureCommands.h),
+// adds its panels as tool views (ToolViews.h), registers the tab kinds it opens, offers requests
+// other features can make without including it, and follows the open project and the documents
+// through the host's signals. It never sees the window class, and the host knows none of the
+// features.
 //
 // The host holds the open project's state (its file, the modified flag, the log switch), which
 // the window shows in its caption.
@@ -11,13 +13,16 @@
 #include "core/AppFolders.h"
 #include "core/Settings.h"
 #include "workbench/Commands.h"
+#include "workbench/FeatureCommands.h"
 #include "workbench/Launcher.h"
 #include "workbench/Prompter.h"
+#include "workbench/ToolViews.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -29,16 +34,20 @@ class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QWidget;
+class TBackgroundJobs;
 class TDocumentArea;
+class TPreferences;
+class TResultsModel;
 
 // The window's parts the host works on.
 struct TWorkbenchWidgets {
-    QWidget* Window = nullptr;        // the main window, parent of the features' dialogs
-    QStackedWidget* Views = nullptr;  // nbMain: the welcome view and the editor view
-    QTabWidget* SidePanel = nullptr;  // pcTools
-    QTabWidget* Documents = nullptr;  // pcMDI
-    QWidget* LogPane = nullptr;       // pnlOutput
-    QListWidget* Log = nullptr;       // lbReport
+    QWidget* Window = nullptr;         // the main window, parent of the features' dialogs
+    QStackedWidget* Views = nullptr;   // nbMain: the welcome view and the editor view
+    QTabWidget* SidePanel = nullptr;   // pcTools
+    QTabWidget* Documents = nullptr;   // pcMDI
+    QTabWidget* BottomArea = nullptr;  // pcBottom: the bottom tool views
+    QWidget* LogPane = nullptr;        // pnlOutput
+    QListWidget* Log = nullptr;        // lbReport
 };
 
 // The answer to the save questions asked before the open project or the program closes.
@@ -69,6 +78,19 @@ public:
     bool RunCommand(const std::function<void()>& body);
     // What triggering the command's action does.
     void DispatchCommand(TCommand command);
+    // Adds a feature's own command (see FeatureCommands.h).
+    TCommandRegistration AddCommand(const TFeatureCommand& command);
+    // The action of a command by its name, from the table or added by a feature; null if none.
+    QAction* CommandAction(const QString& name) const;
+
+    // --- requests: what one feature offers others by name, so that they need not include it
+    using TRequestHandler = std::function<void(const QVariant& argument)>;
+    // A later handler for the same name replaces the earlier one.
+    void ProvideRequest(const QString& name, TRequestHandler handler);
+    bool HasRequest(const QString& name) const { return m_requests.contains(name); }
+    // Runs the handler of name with argument through RunCommand; false when no feature provides
+    // it (nothing happens then) or it failed.
+    bool Request(const QString& name, const QVariant& argument = QVariant());
 
     // --- services
     TPrompter& Prompter() const { return *m_prompter; }
@@ -132,10 +154,27 @@ public:
     // Check marks of the two view commands follow the page in front.
     void SyncViewerChecks();
 
-    // --- the side panel: a slot is a named tab ("tsProject", ...) whose content a feature sets.
-    void SetSidePanelContent(const QString& slot, QWidget* content);
-    QWidget* SidePanelSlot(const QString& slot) const;
+    // --- tool views (ToolViews.h)
+    // Adds the view's tab and returns its page (objectName: the view's id), which holds the
+    // content; null when the id is taken or empty.
+    QWidget* AddToolView(const TToolView& view);
+    // The page of a tool view; null if none has that id.
+    QWidget* ToolView(const QString& id) const;
+    // Puts the view in front of its area, showing the editor view and the bottom area as needed.
+    void ShowToolView(const QString& id);
+    // Hides the bottom area until a view of it is shown again.
+    void HideBottomArea();
     QTabWidget* SidePanel() const { return m_widgets.SidePanel; }
+    QTabWidget* BottomArea() const { return m_widgets.BottomArea; }
+
+    // --- the results pane's rows (Results.h), filled by publishing, checks and searches
+    TResultsModel& Results() const;
+
+    // --- work on worker threads with progress and cancel (BackgroundJobs.h)
+    TBackgroundJobs& Jobs() const;
+
+    // --- settings the user chooses, and the Preferences dialog's pages (Preferences.h)
+    TPreferences& Preferences() const;
 
     // --- the document area
     TDocumentArea& Documents() const { return *m_documents; }
@@ -176,6 +215,15 @@ private:
     QVector<QAction*> m_actions;
     QHash<int, std::function<void()>> m_commands;
     QHash<QString, QMenu*> m_popups;
+    QHash<QString, TRequestHandler> m_requests;
+    struct TPlacedView {
+        TToolView View;
+        QWidget* Page;
+    };
+    QVector<TPlacedView> m_toolViews;
+    TResultsModel* m_results = nullptr;
+    TBackgroundJobs* m_jobs = nullptr;
+    TPreferences* m_preferences = nullptr;
 
     QString m_programFolder;
     QString m_projectFile;

@@ -123,7 +123,7 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
     {
         auto* browser = window.findChild<TFileBrowser*>();
         ASSERT_NE(browser, nullptr);
-        host.SidePanel()->setCurrentWidget(host.SidePanelSlot(QStringLiteral("tsBrowser")));
+        host.SidePanel()->setCurrentWidget(host.ToolView(QStringLiteral("tsBrowser")));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return browser->ShellListView1()->model()->rowCount(browser->ShellListView1()->rootIndex()) >= 3; }));
         // The tree's subfolders are loaded from a thread: the picture shows them once they are there.
@@ -165,7 +165,7 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
     SnapForHelp(host.Documents().Tabs(), QStringLiteral("image-viewer.png"), QSize(500, 300), 640);
 
     // The templates list of the side panel.
-    host.SidePanel()->setCurrentWidget(host.SidePanelSlot(QStringLiteral("tsTemplates")));
+    host.SidePanel()->setCurrentWidget(host.ToolView(QStringLiteral("tsTemplates")));
     ASSERT_GT(library->lvTemplates()->rowCount(), 2);
     library->lvTemplates()->selectRow(0);
     SnapForHelp(host.SidePanel(), QStringLiteral("templates-list.png"), QSize(200, 300), 320);

@@ -44,7 +44,7 @@ TEST(LibraryGallery, TemplatesAndSnipsTabs)
         {"tsSnips", panel->lvSnips(), "snips-tab.png"},
     };
     for (const auto& tab : tabs) {
-        window.Host().SidePanel()->setCurrentWidget(window.Host().SidePanelSlot(QLatin1String(tab.slot)));
+        window.Host().SidePanel()->setCurrentWidget(window.Host().ToolView(QLatin1String(tab.slot)));
         // The seeded library fills the list; the first row is selected as after a click.
         ASSERT_GT(tab.list->rowCount(), 2) << tab.slot;
         tab.list->selectRow(0);

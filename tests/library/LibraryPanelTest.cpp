@@ -146,8 +146,8 @@ TEST_F(LibraryPanelTest, ListsShowPagesBeforeScriptsAndRefillOnSideTabChangeAndA
     QTableWidget* templates = Panel->lvTemplates();
     QTableWidget* snips = Panel->lvSnips();
     EXPECT_EQ(templates->objectName(), QStringLiteral("lvTemplates"));
-    EXPECT_EQ(window->Host().SidePanelSlot(QStringLiteral("tsTemplates"))->findChild<QTableWidget*>(), templates);
-    EXPECT_EQ(window->Host().SidePanelSlot(QStringLiteral("tsSnips"))->findChild<QTableWidget*>(), snips);
+    EXPECT_EQ(window->Host().ToolView(QStringLiteral("tsTemplates"))->findChild<QTableWidget*>(), templates);
+    EXPECT_EQ(window->Host().ToolView(QStringLiteral("tsSnips"))->findChild<QTableWidget*>(), snips);
     for (QTableWidget* list : {templates, snips}) {
         EXPECT_EQ(list->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
         EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QStringLiteral("Filename"));
@@ -179,7 +179,7 @@ TEST_F(LibraryPanelTest, ListsShowPagesBeforeScriptsAndRefillOnSideTabChangeAndA
     // Files removed outside the program go at the next change of the side tab.
     QFile::remove(Templates + QStringLiteral("page.html"));
     QFile::remove(Snippets + QStringLiteral("menu.snp"));
-    window->Host().SidePanel()->setCurrentIndex(2);
+    window->Host().SidePanel()->setCurrentWidget(window->Host().ToolView(QStringLiteral("tsTemplates")));
     EXPECT_EQ(templates->rowCount(), 3);
     EXPECT_EQ(snips->rowCount(), 0);
 

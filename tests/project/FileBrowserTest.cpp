@@ -64,7 +64,7 @@ void DoubleClickItem(const TFileBrowser* browser, const QString& name)
 // Brings the browser's tab to the front of the shown window and lets its layout settle.
 void ShowBrowserTab(TfrmMain& window)
 {
-    window.pcTools()->setCurrentWidget(window.Host().SidePanelSlot(QStringLiteral("tsBrowser")));
+    window.pcTools()->setCurrentWidget(window.Host().ToolView(QStringLiteral("tsBrowser")));
     QApplication::processEvents();
 }
 
@@ -127,7 +127,7 @@ protected:
 TEST_F(FileBrowserTest, RootFollowsTheProjectAndTheRootChoice)
 {
     ASSERT_NE(m_browser, nullptr);
-    EXPECT_EQ(m_browser->parentWidget(), m_window->Host().SidePanelSlot(QStringLiteral("tsBrowser")));
+    EXPECT_EQ(m_browser->parentWidget(), m_window->Host().ToolView(QStringLiteral("tsBrowser")));
     EXPECT_EQ(m_browser->Root(), QDir::rootPath());
     // Without a project the choice changes nothing.
     m_browser->cboBrowser()->setCurrentIndex(1);

@@ -355,12 +355,31 @@ TEST_F(MainWindowTest, RibbonShowsTabsPanesAndButtons)
 TEST_F(MainWindowTest, LayoutHasTheNamedControls)
 {
     auto window = MakeWindow();
-    for (const char* name : {"tbMain", "nbMain", "pgIntro", "pgMain", "ToolBar1", "pcTools", "tsProject", "tsTemplates",
-                             "tsSnips", "tsBrowser", "pcMDI", "pnlOutput", "lbReport", "tmrUpdate"})
+    for (const char* name : {"tbMain", "nbMain", "pgIntro", "pgMain", "ToolBar1", "pcTools", "pcMDI", "pcBottom",
+                             "pnlOutput", "lbReport", "tmrUpdate"})
         EXPECT_NE(window->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
 
+    // The side panel's tabs are the side views the features add, in the order of their numbers
+    // whatever the order of adding; an id is taken once.
+    TWorkbenchHost& host = window->Host();
     QTabWidget* tools = window->pcTools();
+    EXPECT_EQ(tools->count(), 0);
+    const auto side = [&](const char* id, const char* title, const char* icon, int order) {
+        return host.AddToolView({QLatin1String(id), QLatin1String(title), QLatin1String(icon), TToolArea::Side, order,
+                                 new QLabel(QLatin1String(title))});
+    };
+    side("tsBrowser", "File Browser", "system-file-manager", 40);
+    side("tsProject", "Project", "project-development", 10);
+    side("tsSnips", "Snippets", "code-context", 30);
+    QWidget* templates = side("tsTemplates", "Templates", "document-new-from-template", 20);
+    EXPECT_EQ(side("tsSnips", "Again", "code-context", 5), nullptr);
     ASSERT_EQ(tools->count(), 4);
+    EXPECT_EQ(tools->widget(1), templates);
+    EXPECT_EQ(host.ToolView(QStringLiteral("tsTemplates")), templates);
+    EXPECT_EQ(templates->findChild<QLabel*>()->text(), QStringLiteral("Templates"));
+    for (const char* name : {"tsProject", "tsTemplates", "tsSnips", "tsBrowser"})
+        EXPECT_EQ(tools->widget(tools->indexOf(host.ToolView(QLatin1String(name)))),
+                  window->findChild<QWidget*>(QLatin1String(name)));
     // Four tabs the user reaches, each known by its icon and tool tip.
     for (int i = 0; i < tools->count(); ++i) {
         EXPECT_TRUE(tools->tabText(i).isEmpty());
@@ -622,6 +641,8 @@ TEST_F(MainWindowTest, FirstArgumentOpensAProjectOrADocument)
             files << path;
             return nullptr;
         });
+        for (const char* id : {"tsProject", "tsTemplates", "tsSnips"})
+            window->Host().AddToolView({QLatin1String(id), QString(), QString(), TToolArea::Side, 0, nullptr});
         window->pcTools()->setCurrentIndex(2);
         window->show();
         EXPECT_EQ(projects, c.Project ? QStringList{c.Argument} : QStringList());
