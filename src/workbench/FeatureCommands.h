@@ -9,6 +9,9 @@
 #include <functional>
 
 class QAction;
+class QMenuBar;
+class QToolBar;
+class TRibbonBar;
 
 // Where a feature's command shows; every place is optional.
 struct TCommandPlace {
@@ -18,7 +21,8 @@ struct TCommandPlace {
     // The index among that menu's entries (separators count); -1 appends.
     int MenuPosition = -1;
     // A tab of the ribbon by its caption ("Main", "Tools", ...; a new caption adds a tab) and a
-    // pane of that tab (added when missing); empty: not on the ribbon.
+    // pane of that tab (added when missing; empty: a pane captioned as the tab); an empty tab:
+    // not on the ribbon.
     QString RibbonTab;
     QString RibbonPane;
     bool RibbonLarge = true;  // a large button, else a small one
@@ -39,8 +43,17 @@ struct TFeatureCommand {
 };
 
 // The outcome of AddCommand. A refused key leaves the command without a key; Refusal then names
-// both commands and the key (the host also writes it to the program's warnings).
+// both commands and the key. A menu that does not exist leaves the command out of menus, and
+// Refusal says so. The host also writes each refusal to the program's warnings.
 struct TCommandRegistration {
     QAction* Action = nullptr;  // null when the name was empty or already taken
     QString Refusal;            // empty when everything was accepted
+};
+
+// The window's places that show commands, built after the host: the window hands them over with
+// TWorkbenchHost::SetCommandPlaces once they exist.
+struct TCommandPlaces {
+    QMenuBar* MainMenu = nullptr;
+    TRibbonBar* Ribbon = nullptr;
+    QToolBar* ToolBar = nullptr;  // the editor view's tool bar
 };

@@ -55,6 +55,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     BuildMenus();
     BuildToolBar();
     BuildRibbon();
+    m_host->SetCommandPlaces({menuBar(), m_ribbon, m_toolBar});
     ConnectActions();
 
     m_tmrUpdate = new QTimer(this);

@@ -196,6 +196,13 @@ TRibbonPane* TRibbonTab::AddPane(const QString& caption)
     return pane;
 }
 
+TRibbonPane* TRibbonTab::Pane(const QString& caption) const
+{
+    for (TRibbonPane* pane : m_panes)
+        if (pane->Caption() == caption) return pane;
+    return nullptr;
+}
+
 TRibbonBar::TRibbonBar(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
@@ -280,6 +287,13 @@ TRibbonTab* TRibbonBar::AddTab(const QString& caption)
     m_tabBar->addTab(caption);
     ShowTab(m_tabBar->currentIndex());
     return tab;
+}
+
+TRibbonTab* TRibbonBar::Tab(const QString& caption) const
+{
+    for (TRibbonTab* tab : m_tabs)
+        if (tab->Caption() == caption) return tab;
+    return nullptr;
 }
 
 int TRibbonBar::CurrentTab() const

@@ -74,6 +74,8 @@ public:
     QString Caption() const { return m_caption; }
     TRibbonPane* AddPane(const QString& caption);
     QList<TRibbonPane*> Panes() const { return m_panes; }
+    // The first pane with that caption; null if none.
+    TRibbonPane* Pane(const QString& caption) const;
 
     std::function<QIcon(QAction*, int)> IconFor;
 
@@ -92,6 +94,8 @@ public:
     QToolButton* MenuButton() const { return m_menuButton; }
     TRibbonTab* AddTab(const QString& caption);
     QList<TRibbonTab*> Tabs() const { return m_tabs; }
+    // The first tab with that caption; null if none.
+    TRibbonTab* Tab(const QString& caption) const;
     int CurrentTab() const;
     void SetCurrentTab(int index);
     QTabBar* TabBar() const { return m_tabBar; }

@@ -29,6 +29,7 @@
 #include <memory>
 
 class QAction;
+class QKeySequence;
 class QListWidget;
 class QMenu;
 class QStackedWidget;
@@ -82,6 +83,9 @@ public:
     TCommandRegistration AddCommand(const TFeatureCommand& command);
     // The action of a command by its name, from the table or added by a feature; null if none.
     QAction* CommandAction(const QString& name) const;
+    // Where feature commands show, set once by the window when it has built them; commands added
+    // before are placed then.
+    void SetCommandPlaces(const TCommandPlaces& places);
 
     // --- requests: what one feature offers others by name, so that they need not include it
     using TRequestHandler = std::function<void(const QVariant& argument)>;
@@ -215,6 +219,17 @@ private:
     QVector<QAction*> m_actions;
     QHash<int, std::function<void()>> m_commands;
     QHash<QString, QMenu*> m_popups;
+    struct TAddedCommand {
+        TCommandPlace Place;
+        QAction* Action;
+    };
+    QVector<TAddedCommand> m_featureCommands;
+    TCommandPlaces m_commandPlaces;
+    // The command whose key is key or begins it, or begins with it; null when none.
+    const QAction* KeyHolder(const QKeySequence& key) const;
+    // Puts the command into its places once the window has handed them over; says what is
+    // missing.
+    QString PlaceCommand(const TAddedCommand& command);
     QHash<QString, TRequestHandler> m_requests;
     struct TPlacedView {
         TToolView View;
