@@ -215,11 +215,11 @@ TEST_F(FeatureHostTest, KeyHeldByAnotherCommandIsRefusedAndTheCommandAddedWithou
         {"actProbePublish", "Ctrl+F5", "actProjPublish"},     // the table's second Ctrl+F5 holds no key
         {"actProbeSettings", "F10", "actFileSettings"},       // a hidden command keeps its key
         {"actProbeFeature", "Ctrl+Shift+T", "actTestCount"},  // an earlier feature command
-        {"actProbeFree", "Ctrl+K", ""},
-        {"actProbeLonger", "Ctrl+K, Ctrl+D", "actProbeFree"},  // Ctrl+K would run the other at once
+        {"actProbeFree", "Ctrl+Alt+K", ""},
+        {"actProbeLonger", "Ctrl+Alt+K, Ctrl+D", "actProbeFree"},  // the first key would run the other
         {"actProbeZorvo", "Ctrl+F6", "actToolsZorvoTags"},
-        {"actProbePrefix", "Ctrl+J, Ctrl+J", ""},
-        {"actProbeStart", "Ctrl+J", "actProbePrefix"},  // would leave the longer key unreachable
+        {"actProbePrefix", "Ctrl+Alt+J, Ctrl+J", ""},
+        {"actProbeStart", "Ctrl+Alt+J", "actProbePrefix"},  // would leave the longer key unreachable
     };
     TWarningCatcher warnings;
     for (const TCase& test : cases) {
