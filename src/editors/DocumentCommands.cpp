@@ -2,7 +2,7 @@
 
 #include "core/FileIO.h"
 #include "core/Platform.h"
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 #include "editors/DocumentWatch.h"
 #include "editors/HTMLEditor.h"
 #include "editors/ImageViewer.h"

@@ -7,7 +7,7 @@
 // as Windows-1252 when it is loaded and encoded again when it is saved, so every byte of it comes
 // back unchanged and typed characters of that code page are stored as their byte.
 
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 #include "editors/LongLineBreaks.h"
 
 #include <Qsci/qsciscintilla.h>
