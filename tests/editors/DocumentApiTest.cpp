@@ -1,8 +1,10 @@
 // What the document area and its editors tell other features: the area's signals in the order a
 // user's work makes them, each editor's text, bytes, caret and selection in the file's own lines
-// and columns, OpenFile with a line, and the tab kinds by extension.
+// and columns, OpenFile with a line, the tab kinds by extension; and the HTML editor's buttons
+// that ask other features through the host.
 #include "editors/EditorsFeature.h"
 #include "editors/HTMLEditor.h"
+#include "editors/HtmlToolPages.h"
 #include "editors/ImageViewer.h"
 #include "editors/ScriptEditor.h"
 #include "editors/SourceEditor.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -300,4 +303,32 @@ TEST_F(DocumentApiTest, KindsRegisteredLaterWinAndTheEditorsKeepTheirsOverAnothe
     m_prompter->Files.append({File(QStringLiteral("g.xyz"), text)});
     window->Action(TCommand::actFIleOpen)->trigger();
     EXPECT_EQ(taken, QStringList{"own g.xyz"});
+}
+
+TEST_F(DocumentApiTest, TagPageButtonsAskOtherFeaturesByNameAndAreOffWhenNoneProvides)
+{
+    const QString path = File(QStringLiteral("a.html"), "<p>x</p>\r\n");
+    auto window = MakeEditorsWindow();
+    const auto buttons = [](QWidget* page) {
+        THtmlToolPages* pages = qobject_cast<TframeHTMLEditor*>(page)->Panel1();
+        return QList<QToolButton*>{pages->findChild<QToolButton*>(QStringLiteral("ToolButton36")),
+                                   pages->btnGlobalTagEditor(), pages->btnProperties()};
+    };
+    // Nobody provides the requests: the buttons are off.
+    for (QToolButton* button : buttons(Documents(window.get()).OpenFile(path))) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    }
+    Documents(window.get()).CloseAll();
+
+    QStringList asked;
+    for (const char* name : {"CustomTags", "GlobalZorvoTagEditor", "ProjectTagProperties"})
+        window->Host().ProvideRequest(QLatin1String(name), [&asked, name](const QVariant& argument) {
+            asked << QLatin1String(name) + QLatin1Char(' ') + argument.toString();
+        });
+    for (QToolButton* button : buttons(Documents(window.get()).OpenFile(path))) {
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        button->click();
+    }
+    EXPECT_EQ(asked, QStringList({"CustomTags ", "GlobalZorvoTagEditor ", "ProjectTagProperties " + path}));
 }
