@@ -2,7 +2,7 @@
 
 #include "core/FileIO.h"
 #include "core/Platform.h"
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 #include "editors/DocumentWatch.h"
 #include "editors/HTMLEditor.h"
 #include "editors/ImageViewer.h"
@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QList>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <exception>
@@ -74,8 +75,6 @@ TDocumentCommands::TDocumentCommands(TWorkbenchHost& host) : QObject(&host), m_h
     m_makers.insert(tkHtml, [](TWorkbenchHost& h) -> QWidget* { return new TframeHTMLEditor(h); });
     m_makers.insert(tkImage, [](TWorkbenchHost& h) -> QWidget* { return new TframeImageViewer(h); });
     m_makers.insert(tkScript, [](TWorkbenchHost& h) -> QWidget* { return new TframeScriptEditor(h); });
-
-    m_host.Documents().RegisterDefaultKind([this](const QString& path) { return OpenFileInTab(path); });
 
     // The view switch of these commands comes with the action (its view column), so the handlers
     // do not switch again.
@@ -153,13 +152,19 @@ QWidget* TDocumentCommands::AddNonTextTab(const QString& caption)
     return page;
 }
 
+QWidget* TDocumentCommands::OpenFileInTab(const QString& path, TTabKind kind)
+{
+    m_host.ShowEditorView();
+    return OpenInTab(path, kind);
+}
+
 QWidget* TDocumentCommands::OpenFileInTab(const QString& path)
 {
     m_host.ShowEditorView();
     return OpenInTab(path);
 }
 
-QWidget* TDocumentCommands::OpenInTab(const QString& path)
+QWidget* TDocumentCommands::OpenInTab(const QString& path, std::optional<TTabKind> kind)
 {
     // A relative path names a file of the open project.
     const QString project = m_host.ProjectFile();
@@ -183,10 +188,10 @@ QWidget* TDocumentCommands::OpenInTab(const QString& path)
         return documents.Page(i);
     }
 
-    const TTabKind kind = KindOfFile(fullPath);
-    QWidget* page = kind != tkImage && !LooksLikeTextFile(fullPath)
+    const TTabKind tabKind = kind.value_or(KindOfFile(fullPath));
+    QWidget* page = tabKind != tkImage && !LooksLikeTextFile(fullPath)
                         ? AddNonTextTab(QFileInfo(fullPath).fileName())
-                        : AddEditorTab(kind, QFileInfo(fullPath).fileName());
+                        : AddEditorTab(tabKind, QFileInfo(fullPath).fileName());
     // A file that cannot be read is reported here and leaves no tab behind (an empty editor under
     // its name could be saved over it). The callers go on: a project whose desktop lists such a
     // file still opens, with its other documents.
@@ -205,14 +210,16 @@ void TDocumentCommands::actFileNewExecute()
     m_host.Documents().Activate(m_host.Documents().Tabs()->indexOf(page));
     // A missing template leaves the new tab empty; the error is reported.
     auto* editor = qobject_cast<TframeHTMLEditor*>(page);
+    // The page is there even when its template is not.
+    const auto announce = qScopeGuard([&] { m_host.Documents().NotifyOpened(page); });
     if (editor) editor->LoadUntitled(ReadRegularFile(m_host.Profile().TemplatesFolder + BlankTemplate));
 }
 
 void TDocumentCommands::actFIleOpenExecute()
 {
     const QString path = m_host.Prompter().OpenFileName(OpenCaption, QString(), OpenFilter);
-    // The command has put the editor view in front already.
-    if (!path.isEmpty()) OpenInTab(path);
+    // The file opens in the kind registered for its extension, as every file the program opens.
+    if (!path.isEmpty()) m_host.Documents().OpenFile(path);
 }
 
 void TDocumentCommands::actFileSaveExecute()
@@ -332,6 +339,9 @@ void TDocumentCommands::CreateProjectFile(TTabKind kind, const QString& path, co
     QWidget* page = AddEditorTab(kind, QFileInfo(path).fileName());
     m_host.Documents().Activate(m_host.Documents().Tabs()->indexOf(page));
     TDocumentEditor* editor = DocumentEditorOf(page);
+    // The tab is announced under its new name before the save; one left empty by a blank that
+    // cannot be read is announced all the same.
+    const auto announce = qScopeGuard([&] { m_host.Documents().NotifyOpened(page); });
     const QString blankPath = m_host.Profile().TemplatesFolder + blank;
     // A blank that cannot be read stops the command here with the error report: the tab is left
     // empty and nothing is written.
@@ -339,6 +349,7 @@ void TDocumentCommands::CreateProjectFile(TTabKind kind, const QString& path, co
     // The new file has CR LF lines whatever the blank has.
     if (auto* source = page->findChild<TSourceEditor*>()) source->UseNewDocumentLines();
     editor->SetFileName(path);
+    m_host.Documents().NotifyOpened(page);
     editor->SaveFile(path);
     // Without a project there is nothing to add the file to.
     if (m_host.ProjectFile().isEmpty()) return;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TWorkbenchHost;
@@ -21,12 +22,14 @@ public:
     // Makes the editor widget of a tab kind; the widget is a TDocumentEditor.
     using TEditorMaker = std::function<QWidget*(TWorkbenchHost& host)>;
 
-    // Plugs the commands into host (which also owns this object) and becomes the document area's
-    // default kind, so every file the program opens comes through OpenFileInTab.
+    // Plugs the commands into host (which also owns this object). The editors feature registers
+    // the tab kinds with the document area (InstallEditorsFeature), each opening through
+    // OpenFileInTab.
     explicit TDocumentCommands(TWorkbenchHost& host);
 
-    // The kind of tab a file opens in, by its extension: pictures first, then scripts, every
-    // other file (one without an extension too) in the HTML editor.
+    // The kind of tab a file of no registered extension opens in: pictures first, then scripts, by
+    // a part of an extension too (".jp" is a picture, ".v" a script); every other file (one
+    // without an extension too) in the HTML editor.
     static TTabKind KindOfFile(const QString& path);
 
     // Replaces the editor made for a kind (the page editor, the script editor, the image viewer).
@@ -35,7 +38,10 @@ public:
     // Opens path in a new tab at the end and brings it to the front, or activates the tab that
     // holds the file already. A relative path is taken relative to the open project's folder.
     // Returns the tab's page; null when no file is at path (after the missing-file message) or the
-    // file cannot be read (after the error report).
+    // file cannot be read (after the error report). A file that is not text opens in a tab that
+    // only names it, unless it is a picture.
+    QWidget* OpenFileInTab(const QString& path, TTabKind kind);
+    // The same in the kind KindOfFile gives.
     QWidget* OpenFileInTab(const QString& path);
 
     // The commands.
@@ -53,8 +59,8 @@ public:
     void actProjNewScriptFileExecute();
 
 private:
-    // OpenFileInTab without its switch to the editor view.
-    QWidget* OpenInTab(const QString& path);
+    // OpenFileInTab without its switch to the editor view; no kind: KindOfFile's.
+    QWidget* OpenInTab(const QString& path, std::optional<TTabKind> kind = std::nullopt);
     TDocumentEditor* ActiveEditor() const;
     // Adds a tab of the kind at the end with an editor in it; returns the editor's page.
     QWidget* AddEditorTab(TTabKind kind, const QString& caption);

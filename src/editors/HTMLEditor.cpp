@@ -180,6 +180,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     m_search = new TFindReplace(m_editor, host.Prompter(), this);
 
     connect(m_editor, &QsciScintilla::textChanged, this, &TframeHTMLEditor::UpdateCaption);
+    connect(m_editor, &QsciScintilla::textChanged, this, [this] { m_host.Documents().NotifyTextChanged(this); });
     // Undoing back to the saved text clears the flag without a change of its own to follow.
     connect(m_editor, &QsciScintilla::modificationChanged, this, &TframeHTMLEditor::UpdateCaption);
     connect(m_editor, &QsciScintilla::cursorPositionChanged, this, &TframeHTMLEditor::UpdateStatusLine);
@@ -252,6 +253,7 @@ void TframeHTMLEditor::WriteFile(const QString& fileName)
     m_watch->Written(fileName);
     m_fileName = fileName;
     UpdateCaption();
+    m_host.Documents().NotifySaved(this, fileName);
     UpdateStatusLine();
     m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
     ShowEditorPage();
@@ -305,6 +307,32 @@ void TframeHTMLEditor::SetFileName(const QString& fileName)
     m_fileName = fileName;
     m_watch->Rename(fileName);
     UpdateCaption();
+}
+
+void TframeHTMLEditor::GoTo(int line, int column)
+{
+    ShowEditorPage();
+    m_editor->GoTo(line, column);
+}
+
+QByteArray TframeHTMLEditor::SaveBytes() const
+{
+    return m_editor->SaveBytes();
+}
+
+QString TframeHTMLEditor::Text() const
+{
+    return m_editor->Text();
+}
+
+TTextPosition TframeHTMLEditor::CaretPosition() const
+{
+    return m_editor->PositionAt(m_editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+}
+
+TTextSelection TframeHTMLEditor::Selection() const
+{
+    return m_editor->Selection();
 }
 
 void TframeHTMLEditor::ApplyTemplate(const QString& templateFile)

@@ -70,6 +70,12 @@ public:
     void SaveAsSnippet() override;
     void SaveAsTemplate() override;
     void SetFileName(const QString& fileName) override;
+    // Shows the source editor (the "&Editor" page) with the caret at the file's line and column.
+    void GoTo(int line, int column) override;
+    QByteArray SaveBytes() const override;
+    QString Text() const override;
+    TTextPosition CaretPosition() const override;
+    TTextSelection Selection() const override;
     // Characters a page kept one byte per character cannot hold become character references, as
     // in InsertText; the "&Editor" page comes to the front.
     void ApplyTemplate(const QString& templateFile) override;

@@ -2,7 +2,7 @@
 
 #include "core/FileIO.h"
 #include "core/InOutError.h"
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 
 #include <QTextDocument>
 

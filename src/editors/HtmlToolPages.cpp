@@ -3,10 +3,9 @@
 #include "editors/EditorFiles.h"
 #include "editors/SourceEditor.h"
 #include "editors/ZorvoTagCombo.h"
-#include "publish/PropertiesCommand.h"
+#include "publish/PropertiesRequests.h"
 #include "tags/CustomTags.h"
-#include "tags/CustomTagsDialog.h"
-#include "tags/ZorvoTagEditor.h"
+#include "tags/TagRequests.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <Qsci/qscicommand.h>
@@ -347,6 +346,11 @@ public:
 
 }  // namespace
 
+bool THtmlToolPages::Offered(const QString& request) const
+{
+    return m_host && m_host->HasRequest(request);
+}
+
 void THtmlToolPages::BuildSpecialPage()
 {
     QToolBar* bar = NewToolBar(QStringLiteral("tbSpecial"));
@@ -371,11 +375,11 @@ void THtmlToolPages::BuildSpecialPage()
         // Choosing an entry applies it, also the one already shown.
         connect(combo, qOverload<int>(&QComboBox::activated), this,
                 [this] { m_host->RunCommand([this] { cboCustomTagsChange(); }); });
-        connect(editTags, &QToolButton::clicked, this,
-                [this] { m_host->RunCommand([this] { RunCustomTagsDialog(*m_host); }); });
+        connect(editTags, &QToolButton::clicked, this, [this] { m_host->Request(CustomTagsRequest); });
     }
     combo->setEnabled(m_host != nullptr);
-    editTags->setEnabled(m_host != nullptr);
+    // The dialog is the tags feature's; without that feature the button is disabled.
+    editTags->setEnabled(Offered(CustomTagsRequest));
     AddPage(bar, QStringLiteral("tsTBInsertions"), QStringLiteral("&Special"));
 }
 
@@ -419,22 +423,22 @@ void THtmlToolPages::BuildZorvoTagsPage(const THtmlFrameCommands& frame)
     AddGap(bar);
     m_btnProperties = TagPageButton(QStringLiteral("btnProperties"), QStringLiteral("Properties"),
                                     QStringLiteral("document-properties"));
-    if (m_host) {
+    // The properties dialog and the global tag editor are other features', asked for by name.
+    if (Offered(ProjectTagPropertiesRequest)) {
         m_btnProperties->setEnabled(true);
         const std::function<QString()> fileName = frame.FileName;
         connect(m_btnProperties, &QToolButton::clicked, this, [this, fileName] {
-            m_host->RunCommand(
-                [this, fileName] { RunPropertiesFromEditor(*m_host, fileName ? fileName() : QString()); });
+            m_host->Request(ProjectTagPropertiesRequest, fileName ? fileName() : QString());
         });
     }
     bar->addWidget(m_btnProperties);
     bar->addSeparator();
     m_btnGlobalTagEditor = TagPageButton(QStringLiteral("btnGlobalTagEditor"), QStringLiteral("Global ZorvoTags"),
                                          QStringLiteral("insert-text"));
-    if (m_host) {
+    if (Offered(GlobalZorvoTagEditorRequest)) {
         m_btnGlobalTagEditor->setEnabled(true);
         connect(m_btnGlobalTagEditor, &QToolButton::clicked, this,
-                [this] { m_host->RunCommand([this] { RunZorvoTagsDialog(*m_host); }); });
+                [this] { m_host->Request(GlobalZorvoTagEditorRequest); });
     }
     bar->addWidget(m_btnGlobalTagEditor);
     AddPage(bar, QStringLiteral("TabSheet1"), QStringLiteral("ZorvoTags"));

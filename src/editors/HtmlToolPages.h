@@ -81,6 +81,8 @@ public:
     void cboCustomTagsChange();
 
 private:
+    // Whether a feature installed into the host provides the request.
+    bool Offered(const QString& request) const;
     QToolBar* NewToolBar(const QString& name);
     // Puts the tool bar on a page of its own, named name, at the end of PageControl1.
     void AddPage(QToolBar* bar, const QString& name, const QString& caption);

@@ -10,6 +10,7 @@
 #include "editors/VbScriptLexer.h"
 #include "library/TemplateLibrary.h"
 #include "project/FileCategory.h"
+#include "workbench/DocumentArea.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <Qsci/qscilexerjavascript.h>
@@ -129,6 +130,7 @@ TframeScriptEditor::TframeScriptEditor(TWorkbenchHost& host, QWidget* parent) : 
     m_search = new TFindReplace(m_editor, host.Prompter(), this);
 
     connect(m_editor, &QsciScintilla::textChanged, this, &TframeScriptEditor::UpdateCaption);
+    connect(m_editor, &QsciScintilla::textChanged, this, [this] { m_host.Documents().NotifyTextChanged(this); });
     // Undoing back to the saved text clears the flag without a change of its own to follow.
     connect(m_editor, &QsciScintilla::modificationChanged, this, &TframeScriptEditor::UpdateCaption);
 }
@@ -209,6 +211,7 @@ void TframeScriptEditor::WriteFile(const QString& fileName)
     m_watch->Written(fileName);
     m_fileName = fileName;
     UpdateCaption();
+    m_host.Documents().NotifySaved(this, fileName);
     ChooseHighlighter(UpperExtension(m_fileName));
     m_host.AddToLog(QDir::toNativeSeparators(fileName) + QLatin1String(T::FileSaved));
 }
@@ -268,6 +271,31 @@ void TframeScriptEditor::SetFileName(const QString& fileName)
     UpdateCaption();
     // A script template applied to app.js stays coloured as JavaScript.
     ChooseHighlighter(UpperExtension(m_fileName));
+}
+
+void TframeScriptEditor::GoTo(int line, int column)
+{
+    m_editor->GoTo(line, column);
+}
+
+QByteArray TframeScriptEditor::SaveBytes() const
+{
+    return m_editor->SaveBytes();
+}
+
+QString TframeScriptEditor::Text() const
+{
+    return m_editor->Text();
+}
+
+TTextPosition TframeScriptEditor::CaretPosition() const
+{
+    return m_editor->PositionAt(m_editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+}
+
+TTextSelection TframeScriptEditor::Selection() const
+{
+    return m_editor->Selection();
 }
 
 void TframeScriptEditor::ApplyTemplate(const QString& templateFile)

@@ -63,6 +63,11 @@ public:
     void SaveAsTemplate() override;
     // Takes fileName and the colouring of its extension.
     void SetFileName(const QString& fileName) override;
+    void GoTo(int line, int column) override;
+    QByteArray SaveBytes() const override;
+    QString Text() const override;
+    TTextPosition CaretPosition() const override;
+    TTextSelection Selection() const override;
     // A template with characters a script kept one byte per character cannot hold is not applied:
     // a message says so.
     void ApplyTemplate(const QString& templateFile) override;

@@ -329,20 +329,79 @@ QMimeData* TSourceEditor::toMimeData(const QByteArray& text, bool rectangular) c
 
 void TSourceEditor::CaretLineAndColumn(int* line, int* column) const
 {
-    const long position = SendScintilla(SCI_GETCURRENTPOS);
-    const long editorLine = SendScintilla(SCI_LINEFROMPOSITION, position);
-    long lineStart = SendScintilla(SCI_POSITIONFROMLINE, editorLine);
+    const TTextPosition caret = PositionAt(SendScintilla(SCI_GETCURRENTPOS));
+    *line = caret.Line;
+    *column = caret.Column;
+}
+
+long TSourceEditor::FileLineStart(long position) const
+{
+    long lineStart = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, position));
     // The line of the file starts at the first of its pieces.
     while (lineStart > 0 && m_breaks.IsBreak(lineStart - 1))
         lineStart = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, lineStart - 1));
+    return lineStart;
+}
+
+TTextPosition TSourceEditor::PositionAt(long position) const
+{
+    const long editorLine = SendScintilla(SCI_LINEFROMPOSITION, position);
+    const long lineStart = FileLineStart(position);
     const qsizetype breaksBefore = m_breaks.CountBefore(position);
     const qsizetype breaksInLine = breaksBefore - m_breaks.CountBefore(lineStart);
     const auto* text = reinterpret_cast<const char*>(
         SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(lineStart), position - lineStart));
     const QByteArrayView bytes(text, position - lineStart);
     const qsizetype characters = isUtf8() ? Utf8Characters(bytes) : bytes.size();
-    *line = int(editorLine - breaksBefore) + 1;
-    *column = int(characters - breaksInLine) + 1;
+    return {int(editorLine - breaksBefore) + 1, int(characters - breaksInLine) + 1};
+}
+
+long TSourceEditor::PositionOf(int line, int column) const
+{
+    // The editor's line of the file's line is further down by the breaks above it; each step down
+    // can only bring more breaks above, so this ends once no new ones come.
+    const long lastLine = SendScintilla(SCI_GETLINECOUNT) - 1;
+    long editorLine = qBound(0L, long(line) - 1, lastLine);
+    for (;;) {
+        const long below =
+            long(line) - 1 + long(m_breaks.CountBefore(SendScintilla(SCI_POSITIONFROMLINE, editorLine)));
+        if (below <= editorLine || editorLine == lastLine) break;
+        editorLine = qMin(below, lastLine);
+    }
+    const long lineStart = FileLineStart(SendScintilla(SCI_POSITIONFROMLINE, editorLine));
+    long pieceLine = SendScintilla(SCI_LINEFROMPOSITION, lineStart);
+    long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, pieceLine);
+    while (m_breaks.IsBreak(lineEnd)) lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, ++pieceLine);
+
+    // The column's byte in the line as the file has it, then its place among the pieces.
+    const QByteArray bytes = TextBytes(lineStart, lineEnd);
+    qsizetype offset = 0;
+    for (int skipped = 1; skipped < column && offset < bytes.size(); ++skipped) {
+        ++offset;
+        if (isUtf8())
+            while (offset < bytes.size() && (static_cast<unsigned char>(bytes[offset]) & 0xC0) == 0x80) ++offset;
+    }
+    return DocumentPosition(lineStart - m_breaks.CountBefore(lineStart) + offset);
+}
+
+QString TSourceEditor::Text() const
+{
+    const QByteArray bytes = TextBytes();
+    return isUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+TTextSelection TSourceEditor::Selection() const
+{
+    return {SelectedText(), PositionAt(SendScintilla(SCI_GETSELECTIONSTART)),
+            PositionAt(SendScintilla(SCI_GETSELECTIONEND))};
+}
+
+void TSourceEditor::GoTo(int line, int column)
+{
+    const long position = PositionOf(line, column);
+    SendScintilla(SCI_ENSUREVISIBLEENFORCEPOLICY, SendScintilla(SCI_LINEFROMPOSITION, position));
+    SendScintilla(SCI_GOTOPOS, position);
+    setFocus();
 }
 
 void TSourceEditor::MarkSaved()

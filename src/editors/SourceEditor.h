@@ -7,8 +7,9 @@
 // as Windows-1252 when it is loaded and encoded again when it is saved, so every byte of it comes
 // back unchanged and typed characters of that code page are stored as their byte.
 
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 #include "editors/LongLineBreaks.h"
+#include "workbench/DocumentEditor.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -69,6 +70,18 @@ public:
     QString SelectedText() const;
     // The caret's line and column, from 1, in the file's text: characters, not bytes.
     void CaretLineAndColumn(int* line, int* column) const;
+    // The line and column in the file's text of a position in the document.
+    TTextPosition PositionAt(long position) const;
+    // The position in the document of a line and column of the file's text; a line past the last
+    // means the last, a column past the line's end its end.
+    long PositionOf(int line, int column) const;
+    // The whole text as the file holds it, in characters.
+    QString Text() const;
+    // The selected text as the file holds it, and the file's line and column of its ends.
+    TTextSelection Selection() const;
+    // Puts the caret at a line and column of the file's text (see PositionOf), unfolds and
+    // scrolls to its line, and takes the focus.
+    void GoTo(int line, int column);
     // After a successful save: the modified flag is cleared, changed lines show as saved.
     void MarkSaved();
     // Replaces the whole text by text as one edit, which Undo takes back; the caret goes to the top.
@@ -128,6 +141,8 @@ private:
     void OnModified(int position, int modificationType, int length);
     // Whether one plain (not rectangular) range is selected.
     bool OneRangeSelected() const;
+    // Where the file's line holding position starts: at the first of its pieces.
+    long FileLineStart(long position) const;
     void ApplyPendingChange() const;
     void FinishChanges();
     void MarkChanged(long start, long end) const;

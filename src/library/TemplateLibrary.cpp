@@ -3,7 +3,7 @@
 #include "core/FileIO.h"
 #include "core/InOutError.h"
 #include "core/SysHelpers.h"
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 
 #include <QFileInfo>
 

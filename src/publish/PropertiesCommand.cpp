@@ -3,6 +3,7 @@
 #include "core/SysHelpers.h"
 #include "project/ProjectFile.h"
 #include "publish/PropertiesDialog.h"
+#include "publish/PropertiesRequests.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QFileInfo>
@@ -29,6 +30,8 @@ TPropertiesCommands::TPropertiesCommands(TWorkbenchHost& host, const TPasswordKe
 {
     setObjectName(CommandsName);
     m_host.SetCommand(TCommand::actProjProp, [this] { actProjPropExecute(); });
+    m_host.ProvideRequest(ProjectTagPropertiesRequest,
+                          [this](const QVariant& pageFileName) { btnPropertiesClick(pageFileName.toString()); });
 }
 
 void TPropertiesCommands::actProjPropExecute()
@@ -63,10 +66,4 @@ TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host)
 TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host, const TPasswordKeyPlace& keyPlace)
 {
     return new TPropertiesCommands(host, keyPlace);
-}
-
-void RunPropertiesFromEditor(TWorkbenchHost& host, const QString& pageFileName)
-{
-    TPropertiesCommands* commands = host.findChild<TPropertiesCommands*>(CommandsName, Qt::FindDirectChildrenOnly);
-    if (commands) commands->btnPropertiesClick(pageFileName);
 }

@@ -18,8 +18,9 @@ class TfrmDLGProperties;
 class TPropertiesCommands : public QObject {
     Q_OBJECT
 public:
-    // Plugs actProjProp into host (which also owns this object). keyPlace is where the FTP
-    // password's key is kept.
+    // Plugs actProjProp into host (which also owns this object) and provides the request the HTML
+    // editor's btnProperties makes (PropertiesRequests.h). keyPlace is where the FTP password's
+    // key is kept.
     TPropertiesCommands(TWorkbenchHost& host, const TPasswordKeyPlace& keyPlace);
 
     void actProjPropExecute();
@@ -44,6 +45,3 @@ private:
 // place for the user of host (DefaultPasswordKeyPlace of its profile).
 TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host);
 TPropertiesCommands* InstallPropertiesFeature(TWorkbenchHost& host, const TPasswordKeyPlace& keyPlace);
-
-// btnProperties of the HTML editor: the properties command installed into host opens the dialog.
-void RunPropertiesFromEditor(TWorkbenchHost& host, const QString& pageFileName);

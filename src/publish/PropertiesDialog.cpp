@@ -5,7 +5,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectLifecycle.h"
 #include "publish/FolderEdit.h"
-#include "tags/ZorvoTagEditor.h"
+#include "tags/TagRequests.h"
 #include "tags/ZorvoTagStore.h"
 #include "workbench/WorkbenchHost.h"
 
@@ -36,6 +36,7 @@ const QString SiteHeading = QStringLiteral("Site / Project Properties");
 const QString OptionsHeading = QStringLiteral("Project Options");
 const QString TagsHeading = QStringLiteral("ZorvoTags");
 const QString TagsWarning = QStringLiteral("Warning: Works directly with project file!");
+const QString NoTagEditor = QStringLiteral("The ZorvoTag editor is not installed.");
 const QString PublishingHeading = QStringLiteral("Publishing Options");
 const QString StatisticsHeading = QStringLiteral("Statistics");
 const QString FtpHeading = QStringLiteral("FTP Options");
@@ -231,13 +232,24 @@ QWidget* TfrmDLGProperties::BuildOptionsPage()
 
 QWidget* TfrmDLGProperties::BuildZorvoTagsPage()
 {
-    m_tags = new TZorvoTagEditor(m_host, ProjectZorvoTagStore(m_projectFile), m_nbProp);
+    // A project file that cannot be read stops the dialog here, before the editor is asked for.
+    m_tagNames = ReadZorvoTagNames(ProjectZorvoTagStore(m_projectFile));
     auto* warning = new QLabel(TagsWarning);
     warning->setObjectName(QStringLiteral("lblWarning"));
     warning->setStyleSheet(QStringLiteral("color: red;"));
     auto* content = new QVBoxLayout;
     content->addWidget(warning);
-    content->addWidget(m_tags, 1);
+    // The tag editor is the tags feature's, which puts it into this holder.
+    auto* holder = new QWidget(m_nbProp);
+    holder->setLayout(new QVBoxLayout);
+    holder->layout()->setContentsMargins(0, 0, 0, 0);
+    m_tags.Page = holder;
+    m_tags.ProjectFile = m_projectFile;
+    if (!m_host.HasRequest(ProjectZorvoTagEditorRequest))
+        holder->layout()->addWidget(new QLabel(NoTagEditor));
+    else
+        m_host.Request(ProjectZorvoTagEditorRequest, QVariant::fromValue(&m_tags));
+    content->addWidget(holder, 1);
     return NewPage(QStringLiteral("Page3"), TagsHeading, content);
 }
 
@@ -402,10 +414,7 @@ void TfrmDLGProperties::WriteFields()
     project.WriteString(SecFtp, KeyFtpDirectory, LineBytes(m_ftpDirectory->text()));
     project.WriteString(SecFtp, KeyFtpPassword, password);
     project.WriteString(SecFtp, KeyFtpUsername, LineBytes(m_ftpUsername->text()));
-    TStringList names;
-    const QComboBox* tags = m_tags->cboTag();
-    for (int i = 0; i < tags->count(); ++i) names.append(tags->itemData(i).toByteArray());
-    project.WriteNumberedList(SecZorvoTags, names);
+    project.WriteNumberedList(SecZorvoTags, m_tags.ListedNames ? m_tags.ListedNames() : m_tagNames);
     project.UpdateFile();
 }
 
@@ -427,7 +436,7 @@ QByteArray TfrmDLGProperties::PasswordToStore() const
 
 void TfrmDLGProperties::SaveSelectedTag()
 {
-    m_tags->btnSaveTagClick();
+    if (m_tags.SaveSelectedTag) m_tags.SaveSelectedTag();
 }
 
 void TfrmDLGProperties::accept()

@@ -12,7 +12,9 @@
 // password that cannot be read here leaves the field empty, with a note under it that says so and
 // that the stored one is kept.
 
+#include "core/IniFile.h"
 #include "publish/PasswordProtection.h"
+#include "tags/TagRequests.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -29,7 +31,6 @@ class QSpinBox;
 class QStackedWidget;
 class TFolderEdit;
 class TWorkbenchHost;
-class TZorvoTagEditor;
 
 class TfrmDLGProperties : public QDialog {
     Q_OBJECT
@@ -71,7 +72,8 @@ public:
     QLineEdit* txtProj_Email() const { return m_email; }
     QLineEdit* txtProj_TagLine() const { return m_tagLine; }
     QListWidget* chkLBOptions() const { return m_options; }
-    TZorvoTagEditor* TagEditor() const { return m_tags; }
+    // The tags feature's ZorvoTag editor on the project's tags; null without that feature.
+    QWidget* TagEditor() const { return m_tags.Editor; }
     TFolderEdit* deProj_SourceRoot() const { return m_sourceRoot; }
     TFolderEdit* deProj_DestRoot() const { return m_destRoot; }
     QListWidget* chkLBProj_PubOptions() const { return m_pubOptions; }
@@ -121,7 +123,8 @@ private:
     QLineEdit* m_email = nullptr;
     QLineEdit* m_tagLine = nullptr;
     QListWidget* m_options = nullptr;
-    TZorvoTagEditor* m_tags = nullptr;
+    TProjectZorvoTagPage m_tags;
+    TStringList m_tagNames;  // as read, kept when no editor is there to change them
     TFolderEdit* m_sourceRoot = nullptr;
     TFolderEdit* m_destRoot = nullptr;
     QListWidget* m_pubOptions = nullptr;

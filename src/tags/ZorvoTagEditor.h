@@ -28,6 +28,8 @@ public:
 
     const TZorvoTagStore& Store() const { return m_store; }
     std::optional<QByteArray> EditedTag() const { return m_edited; }
+    // The names cboTag lists, in order.
+    TStringList ListedNames() const;
 
     // --- what the editor does; each throws EInOutError when the store's file (or the chosen file)
     // cannot be read or written; the controls report it through the host
@@ -54,7 +56,6 @@ public:
     QPlainTextEdit* memTag() const { return m_memTag; }
 
 private:
-    TStringList ListedNames() const;
     // The selected name, or none.
     std::optional<QByteArray> SelectedName() const;
     void Select(int index);

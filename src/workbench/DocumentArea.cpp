@@ -19,6 +19,12 @@ QString ExtensionKey(const QString& path)
 TDocumentArea::TDocumentArea(QTabWidget* tabs, QObject* parent) : QObject(parent), m_tabs(tabs)
 {
     setObjectName(QStringLiteral("DocumentArea"));
+    // A tab that comes to the front before its document is loaded (the first one does as it is
+    // added) is announced as active when it is announced as opened.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = m_tabs->widget(index);
+        if (page && m_announced.contains(page)) emit DocumentActivated(page);
+    });
 }
 
 void TDocumentArea::RegisterKind(const QStringList& extensions, TOpener opener)
@@ -49,6 +55,7 @@ QWidget* TDocumentArea::OpenFile(const QString& path, int line, int column)
     QWidget* page = opener(path);
     if (!page) return nullptr;
     Activate(m_tabs->indexOf(page));
+    NotifyOpened(page);
     if (line > 0)
         if (TDocumentEditor* editor = DocumentEditorOf(page)) editor->GoTo(line, column);
     return page;
@@ -56,7 +63,41 @@ QWidget* TDocumentArea::OpenFile(const QString& path, int line, int column)
 
 int TDocumentArea::AddTab(QWidget* page, const QString& caption)
 {
+    // A page deleted by someone else is forgotten with it.
+    connect(page, &QObject::destroyed, this, [this, page] { m_announced.remove(page); });
     return m_tabs->addTab(page, caption);
+}
+
+void TDocumentArea::NotifyOpened(QWidget* page)
+{
+    if (!page || m_tabs->indexOf(page) < 0 || m_announced.contains(page)) return;
+    m_announced.insert(page);
+    emit DocumentOpened(page, FileOf(page));
+    if (m_tabs->currentWidget() == page) emit DocumentActivated(page);
+}
+
+QWidget* TDocumentArea::AnnouncedPageOf(QWidget* widget) const
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (m_announced.contains(w)) return w;
+    return nullptr;
+}
+
+QString TDocumentArea::FileOf(QWidget* page) const
+{
+    const TDocumentEditor* editor = DocumentEditorOf(page);
+    return editor ? editor->FileName() : QString();
+}
+
+void TDocumentArea::NotifyTextChanged(QWidget* widget)
+{
+    // A load's text comes before the page is announced and is not a change.
+    if (QWidget* page = AnnouncedPageOf(widget)) emit DocumentTextChanged(page);
+}
+
+void TDocumentArea::NotifySaved(QWidget* widget, const QString& path)
+{
+    if (QWidget* page = AnnouncedPageOf(widget)) emit DocumentSaved(page, path);
 }
 
 int TDocumentArea::Count() const
@@ -97,7 +138,8 @@ void TDocumentArea::CloseTab(int index)
 {
     QWidget* page = m_tabs->widget(index);
     if (!page) return;
-    m_tabs->removeTab(index);
+    if (m_announced.remove(page)) emit DocumentClosed(page, FileOf(page));
+    m_tabs->removeTab(m_tabs->indexOf(page));
     delete page;
 }
 

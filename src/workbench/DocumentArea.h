@@ -2,11 +2,17 @@
 // The document area pcMDI: one tab per open document. Features fill a registry of tab kinds by
 // file extension (the HTML editor, the script editor, the image viewer, ...); opening a file asks
 // the kind registered for its extension, or the default kind, to put it into a tab.
+//
+// The area tells what happens to its documents: a document opened, came to the front, had its
+// text changed, was saved, was closed. A page is announced as opened once its document is loaded;
+// the other signals of a page come only after that one, and DocumentClosed is its last. The
+// editors report their changes and saves through the Notify functions.
 
 #include "workbench/DocumentEditor.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +39,8 @@ public:
     void RegisterDefaultKind(TOpener opener);
     bool HasKindFor(const QString& path) const;
     // Opens path through the kind of its extension and activates the tab; null (and nothing
-    // happens) when no kind takes it. A line (counted from 1) puts the caret there, at column.
+    // happens) when no kind takes it. A file open already is the kind's to find: its opener gives
+    // back the tab that holds it. A line (counted from 1) puts the caret there, at column.
     QWidget* OpenFile(const QString& path, int line = 0, int column = 1);
 
     // --- the tabs
@@ -46,16 +53,41 @@ public:
     int FindFile(const QString& path) const;
     int CurrentIndex() const;
     void Activate(int index);
-    // Removes and deletes the tab's page. Asks nothing: callers ask their questions first.
+    // Removes and deletes the tab's page, after DocumentClosed. Asks nothing: callers ask their
+    // questions first.
     void CloseTab(int index);
     void CloseAll();
     // The file of every tab in order (empty for a tab without an editor or a file).
     QStringList FileNames() const;
 
+    // --- what the editors report
+    // The document of a page added with AddTab is loaded (or a new one is ready): DocumentOpened,
+    // then DocumentActivated when its tab is in front. Once per page; OpenFile does it itself.
+    void NotifyOpened(QWidget* page);
+    // The text of the document in widget's page (the page or a widget inside it) changed.
+    void NotifyTextChanged(QWidget* widget);
+    // The document in widget's page was written to path.
+    void NotifySaved(QWidget* widget, const QString& path);
+
+signals:
+    // path is the document's file, empty for a new page never saved.
+    void DocumentOpened(QWidget* page, const QString& path);
+    void DocumentActivated(QWidget* page);
+    // Sent for every edit (typing, undo, a reload): listeners that do more than note it wait for
+    // a pause themselves.
+    void DocumentTextChanged(QWidget* page);
+    void DocumentSaved(QWidget* page, const QString& path);
+    // The page is still there, with its editor; it is deleted right after.
+    void DocumentClosed(QWidget* page, const QString& path);
+
 private:
     TOpener KindFor(const QString& path) const;
+    // The announced page that is widget or holds it; null if none.
+    QWidget* AnnouncedPageOf(QWidget* widget) const;
+    QString FileOf(QWidget* page) const;
 
     QTabWidget* m_tabs;
     QHash<QString, TOpener> m_kinds;  // by extension in upper case, with its dot
     TOpener m_defaultKind;
+    QSet<QWidget*> m_announced;  // the pages DocumentOpened was sent for, until they close
 };

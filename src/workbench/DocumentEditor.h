@@ -3,6 +3,7 @@
 // whatever its kind. The HTML editor, the script editor and the image viewer implement it on the
 // widget they put into their tab; an operation a kind does not offer does nothing.
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,24 @@ enum TTabKind {
     tkHtml = 0,
     tkImage = 1,
     tkScript = 4
+};
+
+// A place in a document's text: its line and its column in that line's characters, both counted
+// from 1 as the file has them. 0 and 0 for a document without text.
+struct TTextPosition {
+    int Line = 0;
+    int Column = 0;
+
+    bool operator==(const TTextPosition& other) const { return Line == other.Line && Column == other.Column; }
+    bool operator!=(const TTextPosition& other) const { return !(*this == other); }
+};
+
+// The selected text and where it starts and ends; without a selection the text is empty and both
+// ends are the caret.
+struct TTextSelection {
+    QString Text;
+    TTextPosition Start;
+    TTextPosition End;
 };
 
 class TDocumentEditor {
@@ -52,9 +71,18 @@ public:
     // Puts the first tool-bar page in front (the HTML editor's "&Simple"); called when the tab is
     // opened or activated again.
     virtual void ShowFirstToolPage() {}
-    // Puts the caret at a line and column, both counted from 1 (a column past the line's end
-    // means its end), and scrolls it into view.
+    // Puts the caret at a line and column, both counted from 1 (a line past the last means the
+    // last, a column past the line's end means its end), scrolls it into view and gives the editor
+    // the focus.
     virtual void GoTo(int line, int column) { (void)line, (void)column; }
+
+    // --- the text, for features that read the document (empty for kinds without text)
+    // The bytes a save would write now: the file's encoding, byte order mark and line ends.
+    virtual QByteArray SaveBytes() const { return QByteArray(); }
+    // The text as the editor holds it; its line breaks are those the file was loaded with.
+    virtual QString Text() const { return QString(); }
+    virtual TTextPosition CaretPosition() const { return TTextPosition(); }
+    virtual TTextSelection Selection() const { return TTextSelection(); }
 };
 
 // The editor of a document tab's page: the page itself or, failing that, the first child widget

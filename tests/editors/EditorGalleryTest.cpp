@@ -10,8 +10,10 @@
 #include "editors/SourceEditor.h"
 #include "project/ProjectCommands.h"
 #include "project/ProjectFeature.h"
+#include "publish/PropertiesCommand.h"
 #include "support/GalleryDemo.h"
 #include "support/GallerySnap.h"
+#include "tags/TagsFeature.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
@@ -50,6 +52,10 @@ TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
         // The demo's global ZorvoTags, as a user who imported them has them.
         WriteBytes(dataFolder + QStringLiteral("Vellumo/Vellumo.cfg"),
                    ReadBytes(site + QStringLiteral("/global-tags.cfg")));
+    }, [](TWorkbenchHost& host) {
+        // The features the ZorvoTags page's buttons ask for, so that they show as the program has them.
+        InstallTagsFeature(host);
+        InstallPropertiesFeature(host);
     }));
     TfrmMain& window = demo.Window();
     const QString site = demo.Site();

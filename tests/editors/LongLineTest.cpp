@@ -3,7 +3,7 @@
 // the selected bytes, wrapping the selection in tags and find all see the line as it is in the
 // file.
 
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 #include "editors/EditorFiles.h"
 #include "editors/FindReplace.h"
 #include "editors/HtmlLexer.h"

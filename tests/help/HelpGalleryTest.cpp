@@ -222,7 +222,7 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
         dialog.txtFTP_Directory()->setText(QStringLiteral("/htdocs"));
         dialog.txtFTP_Username()->setText(QStringLiteral("mira"));
         dialog.txtFTP_Password()->setText(QStringLiteral("not shown"));
-        QComboBox* tags = dialog.TagEditor()->cboTag();
+        QComboBox* tags = qobject_cast<TZorvoTagEditor*>(dialog.TagEditor())->cboTag();
         tags->setCurrentIndex(tags->findText(QStringLiteral("Footer")));
         emit tags->activated(tags->currentIndex());
         publishedCount = dialog.txtPub_PublishedCount()->text();

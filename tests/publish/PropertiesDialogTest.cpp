@@ -15,6 +15,7 @@
 #include "publish/PublishCommands.h"
 #include "publish/PublishDialog.h"
 #include "publish/PublishFeature.h"
+#include "tags/TagsFeature.h"
 #include "tags/ZorvoTagEditor.h"
 
 #include <QComboBox>
@@ -34,6 +35,12 @@
 namespace {
 
 const QByteArray Missing = QByteArrayLiteral("<missing>");
+
+// The tags feature's editor on the dialog's ZorvoTags page.
+TZorvoTagEditor* TagEditor(const TfrmDLGProperties& dialog)
+{
+    return qobject_cast<TZorvoTagEditor*>(dialog.TagEditor());
+}
 
 QStringList CheckItems(const QListWidget* list)
 {
@@ -81,6 +88,8 @@ protected:
         WriteBytes(m_project, content);
         m_window = MakeProjectWindow();
         m_commands = InstallPropertiesFeature(Host(), m_keys);
+        // The dialog's ZorvoTags page holds the tags feature's editor.
+        InstallTagsFeature(Host());
         SetDriver(std::move(drive));
         Commands->OpenProject(m_project);
         ASSERT_EQ(Host().ProjectFile(), m_project);
@@ -149,7 +158,7 @@ TEST_F(PropertiesDialogTest, EmptyProjectShowsTheDefaultsAndOkWritesEveryFieldIn
                              d.txtFTP_Host(), d.txtFTP_Password(), d.txtFTP_Username()})
             EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
         EXPECT_TRUE(d.memProj_Description()->toPlainText().isEmpty());
-        EXPECT_EQ(d.TagEditor()->cboTag()->count(), 0);
+        EXPECT_EQ(TagEditor(d)->cboTag()->count(), 0);
         d.btnOK()->click();
     }));
     auto* views = m_window->findChild<QStackedWidget*>(QStringLiteral("nbMain"));
@@ -307,8 +316,8 @@ TEST_F(PropertiesDialogTest, ClosingWithoutOkWritesNothingButTheSelectedTag)
             d.txtFTP_Password()->setText(QStringLiteral("s3cret"));
             d.ShowPage(TfrmDLGProperties::PageZorvoTags);
             m_prompter->Inputs.append(QStringLiteral("news"));
-            d.TagEditor()->btnAddTag()->click();
-            d.TagEditor()->memTag()->setPlainText(QStringLiteral("Open on Sunday"));
+            TagEditor(d)->btnAddTag()->click();
+            TagEditor(d)->memTag()->setPlainText(QStringLiteral("Open on Sunday"));
             way.Close(d);
             closed = !d.isVisible();
         });

@@ -7,6 +7,7 @@
 #include "publish/PublishFeature.h"
 #include "support/GalleryDemo.h"
 #include "support/GallerySnap.h"
+#include "tags/TagsFeature.h"
 #include "tags/ZorvoTagEditor.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ TEST(PropertiesGallery, FivePagesOfTheDemoSiteAfterAPublishRun)
         keys.UseKeychain = false;
         keys.KeyFile = host.Profile().DataFolder + QStringLiteral("password.key");
         properties = InstallPropertiesFeature(host, keys);
+        InstallTagsFeature(host);
     }));
     publish->SetDialogRunner([](TfrmDLGPublish& dialog) { dialog.btnPublish()->click(); });
     demo.Window().Action(TCommand::actProjPublish)->trigger();
@@ -38,7 +40,7 @@ TEST(PropertiesGallery, FivePagesOfTheDemoSiteAfterAPublishRun)
         dialog.txtFTP_Host()->setText(QStringLiteral("ftp.harbourlane.example"));
         dialog.txtFTP_Username()->setText(QStringLiteral("mira"));
         dialog.txtFTP_Password()->setText(QStringLiteral("not shown"));
-        QComboBox* tags = dialog.TagEditor()->cboTag();
+        QComboBox* tags = qobject_cast<TZorvoTagEditor*>(dialog.TagEditor())->cboTag();
         tags->setCurrentIndex(tags->findText(QStringLiteral("Footer")));
         emit tags->activated(tags->currentIndex());
         count = dialog.txtPub_PublishedCount()->text();

@@ -7,6 +7,7 @@
 #include "editors/HtmlToolPages.h"
 #include "editors/SourceEditor.h"
 #include "support/MainWindowFixture.h"
+#include "tags/TagsFeature.h"
 #include "workbench/DocumentArea.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ protected:
     {
         MainWindowTest::SetUp();
         m_window = MakeWindow();
+        // The HTML editor's ToolButton36 asks the feature for its dialog.
+        InstallTagsFeature(m_window->Host());
     }
 
     void TearDown() override

@@ -1,6 +1,6 @@
 // The conversions between a file's bytes and the editor's text: Windows-1252 for files that are not
 // UTF-8, and the line ends a document keeps.
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 
 #include <gtest/gtest.h>
 

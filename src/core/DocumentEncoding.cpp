@@ -1,4 +1,4 @@
-#include "editors/DocumentEncoding.h"
+#include "core/DocumentEncoding.h"
 
 #include <algorithm>
 

@@ -1,0 +1,6 @@
+#include "Page.h"
+#include "core/IniFile.h"
+#include "tags/Expand.h"
+#include "workbench/Prompter.h"
+
+#include <QWidget>

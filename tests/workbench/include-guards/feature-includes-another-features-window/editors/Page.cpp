@@ -1,0 +1,2 @@
+#include "editors/Page.h"
+#include "tags/ZorvoTagEditor.h"

@@ -1,0 +1,1 @@
+#include "editors/HTMLEditor.h"
