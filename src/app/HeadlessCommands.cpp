@@ -102,6 +102,8 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
             return ExitStopped;
         case TPublishResult::AlreadyRunning:
         case TPublishResult::Completed:
+        case TPublishResult::Cancelled:  // not asked for here
+        case TPublishResult::Ready:      // from Check only
             break;
         }
         if (!outcome.StatisticsError.isEmpty()) {

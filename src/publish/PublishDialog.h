@@ -1,9 +1,12 @@
 #pragma once
 // TfrmDLGPublish: the publish dialog. It shows the two roots, runs the publish engine with them
 // each time Publish is pressed and lists every run's log lines in lbLog, which the publish
-// command takes into the main window's log when the dialog has closed. The dialog stays
-// responsive during a run: a second Publish is refused until the run ends, and Close (or
-// Escape, or the close box) pressed during a run closes the dialog once the run has finished.
+// command takes into the main window's log when the dialog has closed. The run is a background
+// job: the dialog and the window stay responsive, the progress bar follows it, and Cancel (shown
+// during a run) stops it between files. A second Publish is refused until the run ends, and
+// Close (or Escape, or the close box) pressed during a run closes the dialog once the run has
+// finished. The run's error lines, and the files it skipped for a root, also go to the results
+// pane under the source "Publish".
 
 #include "publish/PublishEngine.h"
 
@@ -12,12 +15,16 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QDialogButtonBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
 class TFolderEdit;
+class TJobHandle;
 class TWorkbenchHost;
 
 // A line of the dialog's log with the time it was logged.
@@ -32,11 +39,21 @@ public:
     // The run reads the open project of host, the global tags of its settings file and its clock;
     // it shows its messages through host's prompter and saves the project through host's command.
     explicit TfrmDLGPublish(TWorkbenchHost& host, QWidget* parent = nullptr);
+    // A run still going is cancelled; nothing of it reaches the dialog any more.
+    ~TfrmDLGPublish() override;
 
-    // One publish run with the roots of the two fields, which are first given their trailing
-    // separator. Does nothing while a run is in progress.
+    // Starts a publish run with the roots of the two fields, which are first given their trailing
+    // separator; the project is saved first when it asks for that. Does nothing while a run is in
+    // progress.
     void btnPublishClick();
-    bool Running() const { return m_engine.Running(); }
+    bool Running() const { return m_job != nullptr; }
+    // Asks the run to stop before its next file.
+    void btnCancelClick();
+
+    // Called on the run's thread before each file of the list, with its index; tests hold the
+    // run there.
+    using TFileHook = std::function<void(int position)>;
+    void SetFileHook(TFileHook hook) { m_fileHook = std::move(hook); }
 
     // The lines of lbLog, in order; with the time each was logged.
     QStringList LogLines() const;
@@ -50,23 +67,27 @@ public:
     TFolderEdit* deProj_SourceRoot() const { return m_sourceRoot; }
     TFolderEdit* deProj_DestRoot() const { return m_destRoot; }
     QPushButton* btnPublish() const { return m_publish; }
+    QPushButton* btnCancel() const { return m_cancel; }
     QProgressBar* pbar() const { return m_pbar; }
     QListWidget* lbLog() const { return m_log; }
     QDialogButtonBox* ButtonPanel1() const { return m_buttons; }
 
 private:
-    void AddLine(const QString& line);
+    void AddLine(const QString& line, const QDateTime& when);
     void ShowProgress(int position, int maximum);
     void ShowOutcome(const TPublishOutcome& outcome);
+    void RunEnded(const TPublishOutcome& outcome);
 
     TWorkbenchHost& m_host;
-    TPublishEngine m_engine;
+    TJobHandle* m_job = nullptr;
+    TFileHook m_fileHook;
     bool m_closeAfterRun = false;
 
     QLabel* m_heading;
     TFolderEdit* m_sourceRoot;
     TFolderEdit* m_destRoot;
     QPushButton* m_publish;
+    QPushButton* m_cancel;
     QProgressBar* m_pbar;
     QListWidget* m_log;
     QDialogButtonBox* m_buttons;

@@ -154,13 +154,10 @@ TPublishEngine::TPublishEngine(QString settingsFile, TPublishCallbacks callbacks
     : m_settingsFile(std::move(settingsFile)), m_callbacks(std::move(callbacks)), m_clock(std::move(clock))
 {}
 
-TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot)
+TPublishOutcome TPublishEngine::Check(const QString& projectFile, const QString& sourceRoot,
+                                      const QString& destRoot) const
 {
     TPublishOutcome outcome;
-    if (m_running) {
-        outcome.Result = TPublishResult::AlreadyRunning;
-        return outcome;
-    }
     // A root longer than any path is refused before anything else looks at it.
     if (sourceRoot.size() > PATH_MAX || destRoot.size() > PATH_MAX) {
         outcome.Result = TPublishResult::RootsRefused;
@@ -210,12 +207,29 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             return outcome;
         }
     }
+    outcome.Result = TPublishResult::Ready;
+    return outcome;
+}
 
-    m_running = true;
+TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot)
+{
+    if (m_running.exchange(true)) {
+        TPublishOutcome busy;
+        busy.Result = TPublishResult::AlreadyRunning;
+        return busy;
+    }
     struct TRunningGuard {
-        bool& flag;
+        std::atomic<bool>& flag;
         ~TRunningGuard() { flag = false; }
     } guard{m_running};
+    TPublishOutcome outcome = Check(projectFile, sourceRoot, destRoot);
+    if (outcome.Result != TPublishResult::Ready) return outcome;
+
+    const QString projectFolder = ProjectFolder(projectFile);
+    const QString sourceAbs = AbsoluteRoot(outcome.SourceRoot, projectFolder);
+    const QString destAbs = AbsoluteRoot(outcome.DestRoot, projectFolder);
+    const QByteArray sourceAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(sourceAbs));
+    const QByteArray destAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(destAbs));
 
     const auto log = [&](const QString& line) {
         if (m_callbacks.Log) m_callbacks.Log(line);
@@ -261,9 +275,16 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
     TProtectedFiles protectedFiles(QFile::encodeName(QFileInfo(projectFile).absoluteFilePath()), entryPaths);
     TDestinationTree destination(destAbsBytes);
-    const auto fileError = [&](const QString& file, const QString& message) {
+    const auto problem = [&](const QString& source, const QString& line, const QString& message) {
+        if (m_callbacks.FileProblem) m_callbacks.FileProblem(source, line, message);
+    };
+    // The error line of a file: logged, and its target and the system's message told.
+    const auto fileError = [&](const QString& source, const QString& line, const QByteArray& target,
+                               const QString& message) {
+        log(line);
         ++outcome.ErrorLines;
-        if (m_callbacks.FileError) m_callbacks.FileError(file, message);
+        if (m_callbacks.FileError) m_callbacks.FileError(QFile::decodeName(target), message);
+        problem(source, line, message);
     };
     std::optional<TRunTags> tags;
     struct TCloser {
@@ -274,9 +295,14 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         }
     };
 
+    bool cancelled = false;
     for (int i = 0; i < outcome.Entries; ++i) {
         if (m_callbacks.Progress) m_callbacks.Progress(i, maximum);
-        if (m_callbacks.ProcessEvents) m_callbacks.ProcessEvents();
+        if (m_callbacks.Cancelled && m_callbacks.Cancelled()) {
+            cancelled = true;
+            break;
+        }
+        outcome.Processed = i + 1;
 
         const QByteArray& sourceBytes = entryPaths[i];
         if (sourceBytes.isEmpty()) continue;
@@ -293,7 +319,9 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
 
         if (sourceAbsBytes.isEmpty() || !sourceBytes.startsWith(sourceAbsBytes) ||
             sourceBytes.size() == sourceAbsBytes.size()) {
-            log(QDir::toNativeSeparators(source) + QLatin1String(T::OutsideSourceRoot));
+            const QString line = QDir::toNativeSeparators(source) + QLatin1String(T::OutsideSourceRoot);
+            log(line);
+            problem(source, line, QString());
             ++outcome.RootSkipped;
             continue;
         }
@@ -342,15 +370,16 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
                     return outcome;
                 } catch (const EZorvoExpansionLimit& e) {
                     // Nothing of this page is written; the run goes on with the next file.
-                    log(shown + QLatin1String(T::NotCreatedDueToError));
-                    fileError(QFile::decodeName(target), e.Message());
+                    fileError(source, shown + QLatin1String(T::NotCreatedDueToError), target, e.Message());
                     continue;
                 }
             }
         }
 
         if (folder.Status == TDestinationTree::Outside) {
-            log(shown + QLatin1String(T::OutsideDestinationRoot));
+            const QString line = shown + QLatin1String(T::OutsideDestinationRoot);
+            log(line);
+            problem(source, line, QString());
             ++outcome.RootSkipped;
             continue;
         }
@@ -380,21 +409,22 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             ++outcome.Published;
             log(shown + QLatin1String(page || !overwrite ? T::CreatedInOutput : T::CopiedToOutput));
         } else {
-            log(shown + QLatin1String(page ? T::NotCreatedDueToError : T::NotCopiedDueToError));
-            fileError(QFile::decodeName(target), error);
+            fileError(source, shown + QLatin1String(page ? T::NotCreatedDueToError : T::NotCopiedDueToError), target,
+                      error);
         }
     }
 
+    if (cancelled) log(QString::fromLatin1(T::CancelledAfter).arg(outcome.Processed).arg(outcome.Entries));
     log(QString::fromLatin1(T::Separator));
     const QDateTime end = now();
     log(QString::fromLatin1(T::EndsAt) + DateTimeText(end));
-    log(QString::number(outcome.Entries) + QLatin1String(T::FilesProcessed));
+    log(QString::number(outcome.Processed) + QLatin1String(T::FilesProcessed));
     if (outcome.RootSkipped > 0)
         log(QString::fromLatin1(T::PublishedOfListed)
                 .arg(outcome.Published)
                 .arg(outcome.Entries)
                 .arg(outcome.RootSkipped));
-    outcome.Result = TPublishResult::Completed;
+    outcome.Result = cancelled ? TPublishResult::Cancelled : TPublishResult::Completed;
 
     try {
         TBigIniFile project(projectFile);
@@ -404,7 +434,7 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         project.WriteString(SecPublishing, KeyLastPublishedDate, ShortDateText(end).toLocal8Bit());
         project.WriteString(SecPublishing, KeyLastPublishedTime, LongTimeText(end).toLocal8Bit());
         project.WriteString(SecPublishing, KeyLastPublishedBy, editor.toLocal8Bit());
-        project.WriteInteger(SecPublishing, KeyLastPublishedCount, outcome.Entries);
+        project.WriteInteger(SecPublishing, KeyLastPublishedCount, outcome.Processed);
         project.UpdateFile();
     } catch (const EInOutError& e) {
         outcome.StatisticsError = e.Message();

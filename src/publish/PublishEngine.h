@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace PublishTexts {
@@ -42,6 +43,8 @@ inline constexpr char FilesProcessed[] = " - Files Processed";
 // The last line of a run that skipped listed files for a root: %1 files written of the %2 listed,
 // %3 of them not below the source root or the destination root.
 inline constexpr char PublishedOfListed[] = "%1 of %2 - Files Published, %3 not below the source or destination root";
+// The line of a run cancelled before its %1th of %2 entries.
+inline constexpr char CancelledAfter[] = "Publishing cancelled after %1 of %2 files.";
 
 // Messages of a run that does not start; "\n\r" is the program's line break inside a message.
 inline constexpr char NoProject[] = "No project filename!\n\rPlease Create/Save project file first.";
@@ -63,12 +66,16 @@ struct TPublishCallbacks {
     std::function<void(const QString& line)> Log;
     // Progress over the file list: the entry index from 0 and the last index (entries - 1).
     std::function<void(int position, int maximum)> Progress;
-    // Called between files so the user interface can handle pending events.
-    std::function<void()> ProcessEvents;
+    // Asked before each file, after Progress; true stops the run there (a file is written whole
+    // or not at all).
+    std::function<bool()> Cancelled;
     // Saves the open project; called before the run reads the project when "SaveOnPublish" is on.
     std::function<void()> SaveProject;
     // The system's message for a file whose error line was logged (the line itself is fixed).
     std::function<void(const QString& file, const QString& message)> FileError;
+    // A listed file the run did not publish because of an error or because it lies outside a
+    // root: the source file, the log line said of it and the system's message (may be empty).
+    std::function<void(const QString& source, const QString& line, const QString& message)> FileProblem;
 };
 
 enum class TPublishResult {
@@ -78,7 +85,10 @@ enum class TPublishResult {
     RootsRefused,       // a root longer than a path, a source root that is no folder, or the source root inside
                         // the destination root: nothing happened
     Completed,          // every entry handled, closing lines logged, statistics written
-    StoppedOnReadError  // a page or script (or a tag file) could not be read: the run stopped there
+    Cancelled,          // stopped between files when asked: closing lines logged, statistics written of the
+                        // files handled
+    StoppedOnReadError, // a page or script (or a tag file) could not be read: the run stopped there
+    Ready               // from Check only: a run with these roots would start
 };
 
 struct TPublishOutcome {
@@ -89,6 +99,7 @@ struct TPublishOutcome {
     // The roots as the run used them (with a trailing separator unless empty); the dialog shows them.
     QString SourceRoot, DestRoot;
     int Entries = 0;      // entries of the file list
+    int Processed = 0;    // entries handled (all of them unless cancelled)
     int ErrorLines = 0;   // per-file error lines logged
     int Published = 0;    // files written to the destination
     int RootSkipped = 0;  // files skipped as not below the source root or the destination root
@@ -102,9 +113,14 @@ public:
     // statistics and the date and time tags.
     explicit TPublishEngine(QString settingsFile, TPublishCallbacks callbacks = {}, TZorvoClock clock = {});
 
+    // What Run refuses before it starts (NoProject, NoDestination, RootsRefused, with the message
+    // and the roots as the run takes them); Ready when a run would start. Reads no file.
+    TPublishOutcome Check(const QString& projectFile, const QString& sourceRoot, const QString& destRoot) const;
+
     // One run for the project file with the two roots as typed (relative roots are taken from
     // the project file's folder, an empty source root is that folder). A second call while a run
-    // is in progress (from a callback) returns AlreadyRunning at once.
+    // is in progress (from a callback or another thread) returns AlreadyRunning at once. The
+    // callbacks are called on the thread that runs it.
     TPublishOutcome Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot);
 
     bool Running() const { return m_running; }
@@ -113,5 +129,5 @@ private:
     QString m_settingsFile;
     TPublishCallbacks m_callbacks;
     TZorvoClock m_clock;
-    bool m_running = false;
+    std::atomic<bool> m_running{false};
 };

@@ -3,8 +3,12 @@
 #include "core/IniFile.h"
 #include "core/Platform.h"
 #include "workbench/ActionTable.h"
+#include "workbench/BackgroundJobs.h"
 #include "workbench/DocumentArea.h"
+#include "workbench/JobStatusBar.h"
 #include "workbench/LogList.h"
+#include "workbench/Results.h"
+#include "workbench/ResultsPane.h"
 
 #include <QAction>
 #include <QFile>
@@ -12,6 +16,7 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QLocale>
+#include <QMainWindow>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -37,9 +42,42 @@ TWorkbenchHost::TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr
     });
     connect(this, &TWorkbenchHost::ProjectOpened, this, &TWorkbenchHost::DeleteTempFiles);
     connect(this, &TWorkbenchHost::ProjectSaved, this, &TWorkbenchHost::DeleteTempFiles);
+    InstallJobsAndResults();
 }
 
-TWorkbenchHost::~TWorkbenchHost() = default;
+TWorkbenchHost::~TWorkbenchHost()
+{
+    // No job may outlive the host's clock, prompter and documents, which go before the children.
+    delete m_jobs;
+    m_jobs = nullptr;
+}
+
+void TWorkbenchHost::InstallJobsAndResults()
+{
+    m_jobs = new TBackgroundJobs(*m_prompter, this);
+    connect(this, &TWorkbenchHost::ShuttingDown, m_jobs, &TBackgroundJobs::CancelAllAndWait);
+    if (auto* window = qobject_cast<QMainWindow*>(m_widgets.Window))
+        window->setStatusBar(new TJobStatusBar(*m_jobs, window));
+
+    m_results = new TResultsModel(this);
+    auto* pane = new TResultsPane(*m_results, [this](const QString& file, int line, int column) {
+        ShowEditorView();
+        RunCommand([&] { m_documents->OpenFile(file, line, column); });
+    });
+    AddToolView({QStringLiteral("tsResults"), QStringLiteral("Results"), QStringLiteral("dialog-information"),
+                 TToolArea::Bottom, 0, pane});
+    connect(m_results, &TResultsModel::PaneWanted, this, [this] { ShowToolView(QStringLiteral("tsResults")); });
+}
+
+TResultsModel& TWorkbenchHost::Results() const
+{
+    return *m_results;
+}
+
+TBackgroundJobs& TWorkbenchHost::Jobs() const
+{
+    return *m_jobs;
+}
 
 void TWorkbenchHost::SetCommand(TCommand command, std::function<void()> handler)
 {

@@ -210,6 +210,9 @@ signals:
     void ShuttingDown();
 
 private:
+    // The background jobs with their status bar, and the results model with its pane.
+    void InstallJobsAndResults();
+
     TWorkbenchWidgets m_widgets;
     std::shared_ptr<TPrompter> m_prompter;
     std::shared_ptr<TLauncher> m_launcher;

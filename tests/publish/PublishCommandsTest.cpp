@@ -36,6 +36,13 @@ QStringList LinesFrom(const QStringList& lines, const QString& text)
     return {};
 }
 
+// Presses Publish and waits until the run has ended.
+void PublishAndWait(TfrmDLGPublish& dialog)
+{
+    dialog.btnPublish()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 60000));
+}
+
 }  // namespace
 
 class PublishCommandsTest : public ProjectWindowTest {
@@ -105,10 +112,10 @@ TEST_F(PublishCommandsTest, TwoRunsInOneDialogReachTheLogBetweenOneHeadingAndOne
     int currentRow = -2, progress = -1;
     auto window = OpenWindow([&](TfrmDLGPublish& dialog) {
         fields << dialog.deProj_SourceRoot()->Text() << dialog.deProj_DestRoot()->Text();
-        dialog.btnPublish()->click();
+        PublishAndWait(dialog);
         // Typed without its trailing separator: the run adds it and the field shows it.
         dialog.deProj_DestRoot()->SetText(Path("out2"));
-        dialog.btnPublish()->click();
+        PublishAndWait(dialog);
         destAfterSecondRun = dialog.deProj_DestRoot()->Text();
         dialogLog = dialog.LogLines();
         currentRow = dialog.lbLog()->currentRow();
@@ -187,9 +194,9 @@ TEST_F(PublishCommandsTest, EachLogLineCarriesTheTimeOfItsRunNotOfTheDialogsClos
     const QDateTime firstRun = opened.addSecs(60), secondRun = opened.addSecs(3600), closed = opened.addDays(1);
     auto window = OpenWindow([&](TfrmDLGPublish& dialog) {
         m_now = firstRun;
-        dialog.btnPublish()->click();
+        PublishAndWait(dialog);
         m_now = secondRun;
-        dialog.btnPublish()->click();
+        PublishAndWait(dialog);
         m_now = closed;
     });
     const int before = window->lbReport()->count();
@@ -266,7 +273,7 @@ TEST_F(PublishCommandsTest, ARunWithoutDestinationRootIsRefusedWithItsMessage)
     WriteProject("SaveOnPublish=1\r\nLog=1\r\n", "");
     QStringList dialogLog;
     auto window = OpenWindow([&](TfrmDLGPublish& dialog) {
-        dialog.btnPublish()->click();
+        PublishAndWait(dialog);
         dialogLog = dialog.LogLines();
     });
     TriggerCommand(window.get(), TCommand::actProjPublish);
@@ -289,16 +296,13 @@ TEST_F(PublishCommandsTest, ShownModallyCloseDuringARunClosesAfterItAndASecondRu
         auto* dialog = qobject_cast<TfrmDLGPublish*>(QApplication::activeModalWidget());
         if (!dialog) return;
         seen.Found = true;
-        // Handled while the run lets events through, at its first file.
-        QTimer::singleShot(0, [&, dialog] {
-            seen.Running = dialog->Running();
-            seen.PublishEnabled = dialog->btnPublish()->isEnabled();
-            dialog->btnPublishClick();
-            dialog->ButtonPanel1()->button(QDialogButtonBox::Close)->click();
-            seen.OpenAfterClose = dialog->isVisible();
-        });
         dialog->btnPublish()->click();
-        seen.ClosedAfterRun = !dialog->isVisible();
+        seen.Running = dialog->Running();
+        seen.PublishEnabled = dialog->btnPublish()->isEnabled();
+        dialog->btnPublishClick();
+        dialog->ButtonPanel1()->button(QDialogButtonBox::Close)->click();
+        seen.OpenAfterClose = dialog->isVisible();
+        seen.ClosedAfterRun = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 60000);
         if (dialog->isVisible()) dialog->done(QDialog::Rejected);  // the test must not hang
     });
     TriggerCommand(window.get(), TCommand::actProjPublish);

@@ -40,6 +40,7 @@ struct TSite {
     QList<QPair<int, int>> progress;
     QStringList fileErrors;
     QStringList fileMessages;
+    QStringList problems;  // "source | line | message"
 
     TSite()
     {
@@ -79,6 +80,9 @@ struct TSite {
         c.FileError = [this](const QString& file, const QString& message) {
             fileErrors.append(file);
             fileMessages.append(message);
+        };
+        c.FileProblem = [this](const QString& source, const QString& line, const QString& message) {
+            problems.append(source + QStringLiteral(" | ") + line + QStringLiteral(" | ") + message);
         };
         return c;
     }
@@ -253,6 +257,50 @@ TEST(PublishRun, FailedWritesLeaveNothingHalfWritten)
     s.Run(s.site, s.out);
     EXPECT_TRUE(s.FileLines().contains(s.out + QStringLiteral("Upper.HTM - Not Created in Output due to error")));
     EXPECT_EQ(ReadBytes(s.out + QStringLiteral("Upper.HTM")), "kept");
+}
+
+// Each file the run did not publish for an error or a root is told with its source file, its log
+// line and the system's message; files published or skipped by the options are not.
+TEST(PublishRun, FilesNotPublishedAreToldWithTheirSource)
+{
+    TSite s;
+    WriteBytes(s.dir.File(QStringLiteral("sibling/b.html")), "sibling");
+    QDir().mkpath(s.out + QStringLiteral("index.html"));  // a folder where the page should go
+    s.WriteProject({"index.html", "..\\sibling\\b.html", "Upper.HTM"});
+    const TPublishOutcome outcome = s.Run(s.site, s.out);
+    EXPECT_EQ(outcome.ErrorLines, 1);
+    EXPECT_EQ(outcome.RootSkipped, 1);
+    ASSERT_EQ(s.problems.size(), 2) << s.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(s.problems[0].startsWith(s.site + QStringLiteral("index.html | ") + s.out +
+                                         QStringLiteral("index.html - Not Created in Output due to error | ")));
+    EXPECT_GT(s.problems[0].size(), s.problems[0].lastIndexOf(QStringLiteral(" | ")) + 3);  // the system's message
+    const QString sibling = s.dir.File(QStringLiteral("sibling/b.html"));
+    EXPECT_EQ(s.problems[1], sibling + QStringLiteral(" | ") + sibling + QLatin1String(T::OutsideSourceRoot) +
+                                 QStringLiteral(" | "));
+}
+
+// Cancelled before a file, the run writes nothing more, says how far it came, and its statistics
+// count the files it handled.
+TEST(PublishRun, CancelledBetweenFiles)
+{
+    TSite s;
+    TPublishCallbacks callbacks = s.Callbacks();
+    int asked = 0;
+    callbacks.Cancelled = [&] { return ++asked == 3; };  // before the third of five files
+    TPublishEngine engine(s.settings, callbacks, [] { return FixedMoment; });
+    const TPublishOutcome outcome = engine.Run(s.project, s.site, s.out);
+    EXPECT_EQ(outcome.Result, TPublishResult::Cancelled);
+    EXPECT_EQ(outcome.Processed, 2);
+    EXPECT_EQ(outcome.Published, 2);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("index.html - Created in Output"),
+                                          s.out + QStringLiteral("Upper.HTM - Created in Output"),
+                                          QStringLiteral("Publishing cancelled after 2 of 5 files.")}));
+    EXPECT_EQ(s.log.last(), QStringLiteral("2 - Files Processed"));
+    EXPECT_EQ(Snapshot(s.out).size(), 2);
+    EXPECT_TRUE(Leftovers(s.out).isEmpty());
+    EXPECT_EQ(s.Statistics().LastPublishedCount, 2);
+    EXPECT_EQ(s.Statistics().PublishedCount, 1);
 }
 
 // Relative roots are taken from the project file's folder, and the log shows them as typed.
@@ -470,7 +518,10 @@ TEST(PublishRun, SaveFirstAndNoSecondRunMeanwhile)
     };
     TPublishEngine* self = nullptr;
     QList<TPublishResult> inner;
-    callbacks.ProcessEvents = [&] { inner.append(self->Run(s.project, s.site, s.out).Result); };
+    callbacks.Cancelled = [&] {
+        inner.append(self->Run(s.project, s.site, s.out).Result);
+        return false;
+    };
     TPublishEngine engine(s.settings, callbacks);
     self = &engine;
     EXPECT_EQ(engine.Run(s.project, s.site, s.out).Result, TPublishResult::Completed);
@@ -592,12 +643,13 @@ TEST(PublishRun, FolderSwappedForALinkMidRun)
     WriteBytes(s.site + QStringLiteral("sub/c.png"), "c");
     s.WriteProject({"sub/a.html", "sub/b.html", "sub/c.png"});
     TPublishCallbacks callbacks = s.Callbacks();
-    callbacks.ProcessEvents = [&] {
+    callbacks.Cancelled = [&] {
         if (QFileInfo::exists(s.out + QStringLiteral("sub/a.html")) &&
             !QFileInfo(s.out + QStringLiteral("sub")).isSymLink()) {
             QDir().rename(s.out + QStringLiteral("sub"), s.out + QStringLiteral("moved"));
             QFile::link(elsewhere, s.out + QStringLiteral("sub"));
         }
+        return false;
     };
     TPublishEngine engine(s.settings, callbacks, [] { return FixedMoment; });
     EXPECT_EQ(engine.Run(s.project, s.site, s.out).Result, TPublishResult::Completed);
