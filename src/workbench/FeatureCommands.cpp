@@ -56,12 +56,13 @@ QAction* TWorkbenchHost::CommandAction(const QString& name) const
     for (QAction* action : m_actions)
         if (action->objectName() == name) return action;
     for (const TAddedCommand& added : m_featureCommands)
-        if (added.Action->objectName() == name) return added.Action;
+        if (added.Action && added.Action->objectName() == name) return added.Action;
     return nullptr;
 }
 
 TCommandRegistration TWorkbenchHost::AddCommand(const TFeatureCommand& command)
 {
+    m_featureCommands.removeIf([](const TAddedCommand& added) { return !added.Action; });
     TCommandRegistration registration;
     if (command.Name.isEmpty()) {
         AddRefusal(registration,
@@ -120,7 +121,7 @@ const QAction* TWorkbenchHost::KeyHolder(const QKeySequence& key) const
     for (const QAction* action : m_actions)
         if (holds(action)) return action;
     for (const TAddedCommand& added : m_featureCommands)
-        if (holds(added.Action)) return added.Action;
+        if (added.Action && holds(added.Action)) return added.Action;
     return nullptr;
 }
 
@@ -138,6 +139,7 @@ QString TWorkbenchHost::PlaceCommand(const TAddedCommand& command)
     // Before the window hands its places over, SetCommandPlaces places the command.
     if (!m_commandPlaces.MainMenu && !m_commandPlaces.Ribbon && !m_commandPlaces.ToolBar) return QString();
     QAction* action = command.Action;
+    if (!action) return QString();
     const TCommandPlace& place = command.Place;
     QString misplaced;
     if (!place.Menu.isEmpty()) {

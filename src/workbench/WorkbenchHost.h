@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -221,7 +222,7 @@ private:
     QHash<QString, QMenu*> m_popups;
     struct TAddedCommand {
         TCommandPlace Place;
-        QAction* Action;
+        QPointer<QAction> Action;  // null once its feature deleted it
     };
     QVector<TAddedCommand> m_featureCommands;
     TCommandPlaces m_commandPlaces;
