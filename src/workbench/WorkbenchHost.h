@@ -226,8 +226,9 @@ private:
     };
     QVector<TAddedCommand> m_featureCommands;
     TCommandPlaces m_commandPlaces;
-    // The command whose key is key or begins it, or begins with it; null when none.
-    const QAction* KeyHolder(const QKeySequence& key) const;
+    // The command with a key that is key, begins it or begins with it, and that key in held; null
+    // when none.
+    const QAction* KeyHolder(const QKeySequence& key, QKeySequence& held) const;
     // Puts the command into its places once the window has handed them over; says what is
     // missing.
     QString PlaceCommand(const TAddedCommand& command);
