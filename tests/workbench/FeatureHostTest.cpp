@@ -245,6 +245,13 @@ TEST_F(FeatureHostTest, KeyHeldByAnotherCommandIsRefusedAndTheCommandAddedWithou
         EXPECT_TRUE(registration.Refusal.contains(holder)) << registration.Refusal.toStdString();
         EXPECT_EQ(TWarningCatcher::Warnings, QStringList{registration.Refusal});
     }
+    // Every key of a command counts, not only its first.
+    QAction* replace = m_window->Action(TCommand::actEditReplace);
+    replace->setShortcuts({replace->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+H"))});
+    const TCommandRegistration second =
+        Host().AddCommand(Probe(QStringLiteral("actProbeSecondKey"), QStringLiteral("Ctrl+Alt+H")));
+    EXPECT_TRUE(second.Refusal.contains(QStringLiteral("actEditReplace"))) << second.Refusal.toStdString();
+
     // The refused key still runs the command that holds it, and only that one.
     QStringList ran;
     for (const QString name : {QStringLiteral("actEditFind"), QStringLiteral("actProbeFind")})
