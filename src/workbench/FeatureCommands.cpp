@@ -56,12 +56,13 @@ QAction* TWorkbenchHost::CommandAction(const QString& name) const
     for (QAction* action : m_actions)
         if (action->objectName() == name) return action;
     for (const TAddedCommand& added : m_featureCommands)
-        if (added.Action->objectName() == name) return added.Action;
+        if (added.Action && added.Action->objectName() == name) return added.Action;
     return nullptr;
 }
 
 TCommandRegistration TWorkbenchHost::AddCommand(const TFeatureCommand& command)
 {
+    m_featureCommands.removeIf([](const TAddedCommand& added) { return !added.Action; });
     TCommandRegistration registration;
     if (command.Name.isEmpty()) {
         AddRefusal(registration,
@@ -84,15 +85,17 @@ TCommandRegistration TWorkbenchHost::AddCommand(const TFeatureCommand& command)
     action->setIcon(QIcon::fromTheme(command.Icon));
     if (!command.Key.isEmpty()) {
         const QKeySequence key(command.Key, QKeySequence::PortableText);
+        QKeySequence held;
+        const QAction* holder = IsReadableKey(key) ? KeyHolder(key, held) : nullptr;
         QString refusal;
         if (!IsReadableKey(key))
             refusal = QStringLiteral("Key %1 of %2 is no key; %2 has no key.").arg(command.Key, command.Name);
-        else if (const QAction* holder = KeyHolder(key))
-            refusal = holder->shortcut() == key
-                          ? QStringLiteral("Key %1 of %2 is already held by %3; %2 has no key.")
-                                .arg(KeyText(key), command.Name, holder->objectName())
-                          : QStringLiteral("Key %1 of %2 overlaps key %3 of %4; %2 has no key.")
-                                .arg(KeyText(key), command.Name, KeyText(holder->shortcut()), holder->objectName());
+        else if (holder && held == key)
+            refusal = QStringLiteral("Key %1 of %2 is already held by %3; %2 has no key.")
+                          .arg(KeyText(key), command.Name, holder->objectName());
+        else if (holder)
+            refusal = QStringLiteral("Key %1 of %2 overlaps key %3 of %4; %2 has no key.")
+                          .arg(KeyText(key), command.Name, KeyText(held), holder->objectName());
         if (refusal.isEmpty()) action->setShortcut(key);
         else AddRefusal(registration, refusal);
     }
@@ -112,15 +115,21 @@ TCommandRegistration TWorkbenchHost::AddCommand(const TFeatureCommand& command)
     return registration;
 }
 
-const QAction* TWorkbenchHost::KeyHolder(const QKeySequence& key) const
+const QAction* TWorkbenchHost::KeyHolder(const QKeySequence& key, QKeySequence& held) const
 {
-    const auto holds = [&key](const QAction* action) {
-        return !action->shortcut().isEmpty() && KeysOverlap(action->shortcut(), key);
+    const auto holds = [&key, &held](const QAction* action) {
+        for (const QKeySequence& shortcut : action->shortcuts()) {
+            if (KeysOverlap(shortcut, key)) {
+                held = shortcut;
+                return true;
+            }
+        }
+        return false;
     };
     for (const QAction* action : m_actions)
         if (holds(action)) return action;
     for (const TAddedCommand& added : m_featureCommands)
-        if (holds(added.Action)) return added.Action;
+        if (added.Action && holds(added.Action)) return added.Action;
     return nullptr;
 }
 
@@ -138,6 +147,7 @@ QString TWorkbenchHost::PlaceCommand(const TAddedCommand& command)
     // Before the window hands its places over, SetCommandPlaces places the command.
     if (!m_commandPlaces.MainMenu && !m_commandPlaces.Ribbon && !m_commandPlaces.ToolBar) return QString();
     QAction* action = command.Action;
+    if (!action) return QString();
     const TCommandPlace& place = command.Place;
     QString misplaced;
     if (!place.Menu.isEmpty()) {

@@ -132,12 +132,16 @@ void TfrmMain::tmrUpdateTimer()
 
 void TfrmMain::popMRUPopup()
 {
+    // The recent projects are made anew at each show; entries that features put into the menu
+    // stay, after a separator.
     QMenu* menu = PopupMenu(QStringLiteral("popMRU"));
-    menu->clear();
+    for (QAction* entry : std::as_const(m_recentEntries)) delete entry;
+    m_recentEntries.clear();
     QStringList projects;
     m_host->RunCommand([&] { projects = ReadRecentProjects(m_host->Profile().SettingsFile); });
+    QAction* before = menu->actions().value(0);
     for (const QString& project : std::as_const(projects)) {
-        QAction* item = menu->addAction(QFileInfo(project).fileName());
+        auto* item = new QAction(QFileInfo(project).fileName(), menu);
         item->setToolTip(project);
         item->setStatusTip(project);
         connect(item, &QAction::triggered, this, [this, project] {
@@ -146,7 +150,10 @@ void TfrmMain::popMRUPopup()
             if (!m_host->QueryClose()) return;
             m_host->RequestOpenProject(project);
         });
+        menu->insertAction(before, item);
+        m_recentEntries.append(item);
     }
+    if (before && !projects.isEmpty()) m_recentEntries.append(menu->insertSeparator(before));
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

@@ -121,4 +121,5 @@ private:
     QWidget* m_pnlOutput = nullptr;
     QListWidget* m_lbReport = nullptr;
     QTimer* m_tmrUpdate = nullptr;
+    QList<QAction*> m_recentEntries;  // what popMRU's refill made: the recent projects, a separator
 };

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -224,12 +225,13 @@ private:
     QHash<QString, QMenu*> m_popups;
     struct TAddedCommand {
         TCommandPlace Place;
-        QAction* Action;
+        QPointer<QAction> Action;  // null once its feature deleted it
     };
     QVector<TAddedCommand> m_featureCommands;
     TCommandPlaces m_commandPlaces;
-    // The command whose key is key or begins it, or begins with it; null when none.
-    const QAction* KeyHolder(const QKeySequence& key) const;
+    // The command with a key that is key, begins it or begins with it, and that key in held; null
+    // when none.
+    const QAction* KeyHolder(const QKeySequence& key, QKeySequence& held) const;
     // Puts the command into its places once the window has handed them over; says what is
     // missing.
     QString PlaceCommand(const TAddedCommand& command);

@@ -4,10 +4,12 @@
 #include "TestFeature.h"
 #include "support/MainWindowFixture.h"
 
+#include "core/Settings.h"
 #include "workbench/RibbonBar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -243,6 +245,13 @@ TEST_F(FeatureHostTest, KeyHeldByAnotherCommandIsRefusedAndTheCommandAddedWithou
         EXPECT_TRUE(registration.Refusal.contains(holder)) << registration.Refusal.toStdString();
         EXPECT_EQ(TWarningCatcher::Warnings, QStringList{registration.Refusal});
     }
+    // Every key of a command counts, not only its first.
+    QAction* replace = m_window->Action(TCommand::actEditReplace);
+    replace->setShortcuts({replace->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+H"))});
+    const TCommandRegistration second =
+        Host().AddCommand(Probe(QStringLiteral("actProbeSecondKey"), QStringLiteral("Ctrl+Alt+H")));
+    EXPECT_TRUE(second.Refusal.contains(QStringLiteral("actEditReplace"))) << second.Refusal.toStdString();
+
     // The refused key still runs the command that holds it, and only that one.
     QStringList ran;
     for (const QString name : {QStringLiteral("actEditFind"), QStringLiteral("actProbeFind")})
@@ -280,6 +289,19 @@ TEST_F(FeatureHostTest, CommandWithoutANameOrWithATakenNameIsNotAdded)
     EXPECT_EQ(Host().CommandAction(TestFeatureNames::Command), m_feature->Registration().Action);
     EXPECT_EQ(MainMenu(QStringLiteral("mnuTools"))->actions().size(), 3);
     EXPECT_EQ(Host().CommandAction(QStringLiteral("actNoSuchCommand")), nullptr);
+}
+
+TEST_F(FeatureHostTest, CommandDeletedByItsFeatureGivesUpItsNameAndKey)
+{
+    QAction* action = Host().AddCommand(Probe(QStringLiteral("actProbeGone"), QStringLiteral("Ctrl+Alt+G"))).Action;
+    ASSERT_NE(action, nullptr);
+    delete action;
+    EXPECT_EQ(Host().CommandAction(QStringLiteral("actProbeGone")), nullptr);
+    const TCommandRegistration again =
+        Host().AddCommand(Probe(QStringLiteral("actProbeGone"), QStringLiteral("Ctrl+Alt+G")));
+    ASSERT_NE(again.Action, nullptr);
+    EXPECT_EQ(again.Refusal, QString());
+    EXPECT_EQ(again.Action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+G")));
 }
 
 TEST_F(FeatureHostTest, PlacesAreFoundOrMadeOnDemand)
@@ -335,6 +357,34 @@ TEST_F(FeatureHostTest, PlacesAreFoundOrMadeOnDemand)
     const TCommandRegistration registration = Host().AddCommand(lost);
     ASSERT_NE(registration.Action, nullptr);
     EXPECT_TRUE(registration.Refusal.contains(QStringLiteral("mnuNowhere"))) << registration.Refusal.toStdString();
+}
+
+TEST_F(FeatureHostTest, CommandInTheRecentProjectsMenuStaysWhenTheMenuRefills)
+{
+    TTestDir sites;
+    const QString site = sites.File(QStringLiteral("site.Vellumo"));
+    WriteBytes(site, "[Project]\r\n");
+    AddToRecent(Host().Profile().SettingsFile, site);
+    TFeatureCommand command = Probe(QStringLiteral("actProbeForget"));
+    command.Place.Menu = QStringLiteral("popMRU");
+    QAction* action = Host().AddCommand(command).Action;
+    ASSERT_NE(action, nullptr);
+
+    // The recent projects first, then a separator and the feature's entries; each show rebuilds
+    // the list, never adding to it.
+    QMenu* menu = Host().PopupMenu(QStringLiteral("popMRU"));
+    for (int shown = 0; shown < 2; ++shown) {
+        emit menu->aboutToShow();
+        const QList<QAction*> entries = menu->actions();
+        ASSERT_EQ(entries.size(), 3);
+        EXPECT_EQ(entries.at(0)->statusTip(), site);
+        EXPECT_TRUE(entries.at(1)->isSeparator());
+        EXPECT_EQ(entries.at(2), action);
+    }
+    // Without recent projects, no separator stands alone at the top.
+    QFile::remove(site);
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->actions(), QList<QAction*>{action});
 }
 
 // The host exists before the window's menus, ribbon and tool bar: commands added before they are
