@@ -133,7 +133,8 @@ void PublishEngineAlone(benchmark::State& state)
         state.PauseTiming();
         site.ClearOut();
         state.ResumeTiming();
-        TPublishEngine engine(QString(), TPublishCallbacks{[](const QString& line) { benchmark::DoNotOptimize(line); }});
+        TPublishEngine engine(QString(),
+                              TPublishCallbacks{[](const QString& line) { benchmark::DoNotOptimize(line); }});
         benchmark::DoNotOptimize(engine.Run(site.Project, site.Source, site.Out).Published);
     }
     state.SetItemsProcessed(state.iterations() * Pages);

@@ -56,7 +56,8 @@ struct TJobState {
         if (DeliveryScheduled) return;
         DeliveryScheduled = true;
         TJobHandle* handle = Handle;
-        QMetaObject::invokeMethod(handle, [handle] { handle->Deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            handle, [handle] { handle->Deliver(); }, Qt::QueuedConnection);
     }
 };
 
@@ -75,7 +76,8 @@ void TJobContext::Progress(qint64 done, qint64 total, const QString& text)
     if (m_state->ProgressScheduled) return;
     m_state->ProgressScheduled = true;
     TJobHandle* handle = m_state->Handle;
-    QMetaObject::invokeMethod(handle, [handle] { handle->DeliverProgress(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        handle, [handle] { handle->DeliverProgress(); }, Qt::QueuedConnection);
 }
 
 void TJobContext::Post(std::function<void()> onWindowThread)

@@ -34,7 +34,7 @@ private:
 
 struct TJob {
     QString Title;
-    std::function<void(TJobContext&)> Work;  // on a worker thread
+    std::function<void(TJobContext&)> Work;    // on a worker thread
     std::function<void(bool cancelled)> Done;  // on the window's thread, last
     // False: the caller shows the progress itself (the job's own dialog).
     bool InStatusBar = true;

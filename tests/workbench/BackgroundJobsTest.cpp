@@ -108,7 +108,9 @@ TEST_F(MainWindowTest, AnErrorThrownByAJobsWorkIsShownAndDoneStillRuns)
             context.Post([] {});
             c.Throw();
         };
-        job.Done = [&events](bool cancelled) { events << (cancelled ? QStringLiteral("cancelled") : QStringLiteral("done")); };
+        job.Done = [&events](bool cancelled) {
+            events << (cancelled ? QStringLiteral("cancelled") : QStringLiteral("done"));
+        };
         window->Host().Jobs().Run(std::move(job));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 30000));
         EXPECT_EQ(m_prompter->Calls, QStringList{c.Shown});
@@ -131,7 +133,8 @@ TEST_F(MainWindowTest, ShutDownCancelsAndWaitsForRunningJobs)
         if (closed) {
             EXPECT_TRUE(window->close());
             EXPECT_TRUE(trace.WorkReturned);
-            EXPECT_EQ(trace.Events.mid(2), (QStringList{QStringLiteral("after cancel"), QStringLiteral("done: cancelled")}));
+            EXPECT_EQ(trace.Events.mid(2),
+                      (QStringList{QStringLiteral("after cancel"), QStringLiteral("done: cancelled")}));
             EXPECT_TRUE(window->Host().Jobs().Running().isEmpty());
         }
         window.reset();

@@ -69,7 +69,8 @@ protected:
     void ClickHeader(int column)
     {
         QHeaderView* header = m_pane->tvResults()->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -82,7 +83,8 @@ TEST_F(ResultsTest, TheClickedHeaderSortsAndLinesSortAsNumbers)
     m_window->show();
     Model().Add({Row(QStringLiteral("b.html"), 10, QStringLiteral("Publish")),
                  Row(QStringLiteral("a.html"), 2, QStringLiteral("Publish")),
-                 Row(QStringLiteral("c.html"), 33, QStringLiteral("Check")), Row(QStringLiteral("d.html"), 0, QStringLiteral("Check"))});
+                 Row(QStringLiteral("c.html"), 33, QStringLiteral("Check")),
+                 Row(QStringLiteral("d.html"), 0, QStringLiteral("Check"))});
     m_window->Host().ShowToolView(QStringLiteral("tsResults"));
     EXPECT_EQ(Shown(), (QStringList{"b.html:10", "a.html:2", "c.html:33", "d.html:"}));
 
