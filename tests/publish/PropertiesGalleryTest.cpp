@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ TEST(PropertiesGallery, FivePagesOfTheDemoSiteAfterAPublishRun)
         keys.KeyFile = host.Profile().DataFolder + QStringLiteral("password.key");
         properties = InstallPropertiesFeature(host, keys);
     }));
-    publish->SetDialogRunner([](TfrmDLGPublish& dialog) { dialog.btnPublish()->click(); });
+    publish->SetDialogRunner([](TfrmDLGPublish& dialog) {
+        dialog.btnPublish()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 60000));
+    });
     demo.Window().Action(TCommand::actProjPublish)->trigger();
 
     const char* const pages[] = {"site", "options", "zorvotags", "publishing", "ftp"};

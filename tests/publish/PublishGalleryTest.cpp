@@ -7,6 +7,7 @@
 #include "support/GallerySnap.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -22,6 +23,7 @@ TEST(PublishGallery, PublishDialogAfterARunOfTheDemoSite)
     commands->SetDialogRunner([&](TfrmDLGPublish& dialog) {
         dialog.show();
         dialog.btnPublish()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 60000));
         QApplication::processEvents();
         lines = dialog.LogLines();
         SnapToGallery(&dialog, QStringLiteral(VELLUMO_GALLERY_FOLDER "/publish-dialog.png"), QSize(500, 300));
