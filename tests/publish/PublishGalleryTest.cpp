@@ -7,9 +7,9 @@
 #include "support/GallerySnap.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
