@@ -40,8 +40,8 @@ struct TLogWindow {
         for (QWidget* part : {static_cast<QWidget*>(Views), static_cast<QWidget*>(SidePanel),
                               static_cast<QWidget*>(Documents), LogPane})
             layout->addWidget(part);
-        Host = std::make_unique<TWorkbenchHost>(TWorkbenchWidgets{&Window, Views, SidePanel, Documents, LogPane, Log},
-                                                nullptr, nullptr);
+        Host = std::make_unique<TWorkbenchHost>(
+            TWorkbenchWidgets{&Window, Views, SidePanel, Documents, nullptr, LogPane, Log}, nullptr, nullptr);
         Host->SetLogEnabled(true);
         Window.resize(1024, 720);
         Window.show();

@@ -197,7 +197,11 @@ void TfrmDLGPublish::btnPublishClick()
             });
         };
         callbacks.FileProblem = [&context, host](const QString& source, const QString& line, const QString& message) {
-            const TResultRow row{source, 0, 0, TResultSeverity::Error, ResultsSource,
+            const TResultRow row{source,
+                                 0,
+                                 0,
+                                 TResultSeverity::Error,
+                                 ResultsSource,
                                  message.isEmpty() ? line : line + QStringLiteral(": ") + message};
             context.Post([host, row] { host->Results().Add({row}); });
         };
@@ -233,9 +237,9 @@ void TfrmDLGPublish::RunEnded(const TPublishOutcome& outcome)
     m_publish->setEnabled(true);
     if (outcome.Result == TPublishResult::StoppedOnReadError) {
         const int lineBreak = outcome.Message.indexOf(QStringLiteral("\n\r"));
-        m_host.Results().Add({{lineBreak < 0 ? QString() : outcome.Message.left(lineBreak), 0, 0,
-                               TResultSeverity::Error, ResultsSource,
-                               QString(outcome.Message).replace(QStringLiteral("\n\r"), QStringLiteral(": "))}});
+        m_host.Results().Add(
+            {{lineBreak < 0 ? QString() : outcome.Message.left(lineBreak), 0, 0, TResultSeverity::Error, ResultsSource,
+              QString(outcome.Message).replace(QStringLiteral("\n\r"), QStringLiteral(": "))}});
     }
     if (outcome.ErrorLines > 0 || outcome.RootSkipped > 0 || outcome.Result == TPublishResult::StoppedOnReadError)
         m_host.ShowToolView(ResultsView);

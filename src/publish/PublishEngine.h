@@ -79,16 +79,16 @@ struct TPublishCallbacks {
 };
 
 enum class TPublishResult {
-    NoProject,          // empty project file path: nothing happened
-    NoDestination,      // empty destination root: nothing happened
-    AlreadyRunning,     // a run of this engine is in progress: nothing happened
-    RootsRefused,       // a root longer than a path, a source root that is no folder, or the source root inside
-                        // the destination root: nothing happened
-    Completed,          // every entry handled, closing lines logged, statistics written
-    Cancelled,          // stopped between files when asked: closing lines logged, statistics written of the
-                        // files handled
-    StoppedOnReadError, // a page or script (or a tag file) could not be read: the run stopped there
-    Ready               // from Check only: a run with these roots would start
+    NoProject,           // empty project file path: nothing happened
+    NoDestination,       // empty destination root: nothing happened
+    AlreadyRunning,      // a run of this engine is in progress: nothing happened
+    RootsRefused,        // a root longer than a path, a source root that is no folder, or the source root inside
+                         // the destination root: nothing happened
+    Completed,           // every entry handled, closing lines logged, statistics written
+    Cancelled,           // stopped between files when asked: closing lines logged, statistics written of the
+                         // files handled
+    StoppedOnReadError,  // a page or script (or a tag file) could not be read: the run stopped there
+    Ready                // from Check only: a run with these roots would start
 };
 
 struct TPublishOutcome {

@@ -1,7 +1,6 @@
 #include "workbench/BackgroundJobs.h"
 
 #include "core/InOutError.h"
-#include "workbench/Prompter.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -57,7 +56,8 @@ struct TJobState {
         if (DeliveryScheduled) return;
         DeliveryScheduled = true;
         TJobHandle* handle = Handle;
-        QMetaObject::invokeMethod(handle, [handle] { handle->Deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            handle, [handle] { handle->Deliver(); }, Qt::QueuedConnection);
     }
 };
 
@@ -76,7 +76,8 @@ void TJobContext::Progress(qint64 done, qint64 total, const QString& text)
     if (m_state->ProgressScheduled) return;
     m_state->ProgressScheduled = true;
     TJobHandle* handle = m_state->Handle;
-    QMetaObject::invokeMethod(handle, [handle] { handle->DeliverProgress(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        handle, [handle] { handle->DeliverProgress(); }, Qt::QueuedConnection);
 }
 
 void TJobContext::Post(std::function<void()> onWindowThread)
@@ -158,7 +159,7 @@ void TJobHandle::Deliver()
         try {
             next();
         } catch (const std::exception& error) {
-            if (jobs) jobs->m_prompter.ShowError(QString::fromUtf8(error.what()));
+            if (jobs) jobs->m_showError(QString::fromUtf8(error.what()));
         }
         if (slice.elapsed() >= DeliverySliceMs) {
             // The rest comes after the events that are waiting (input, paints).
@@ -184,13 +185,13 @@ void TJobHandle::Finish()
     }
     if (progressLeft) emit Progress(m_done, m_total, m_text);
     auto* jobs = qobject_cast<TBackgroundJobs*>(parent());
-    if (!error.isEmpty() && jobs) jobs->m_prompter.ShowError(error);
+    if (!error.isEmpty() && jobs) jobs->m_showError(error);
     const bool cancelled = CancelRequested();
     if (m_state->Job.Done) {
         try {
             m_state->Job.Done(cancelled);
         } catch (const std::exception& doneError) {
-            if (jobs) jobs->m_prompter.ShowError(QString::fromUtf8(doneError.what()));
+            if (jobs) jobs->m_showError(QString::fromUtf8(doneError.what()));
         }
     }
     emit Finished(cancelled);
@@ -198,8 +199,8 @@ void TJobHandle::Finish()
     deleteLater();
 }
 
-TBackgroundJobs::TBackgroundJobs(TPrompter& prompter, QObject* parent)
-    : QObject(parent), m_prompter(prompter), m_pool(new QThreadPool(this))
+TBackgroundJobs::TBackgroundJobs(std::function<void(const QString& error)> showError, QObject* parent)
+    : QObject(parent), m_showError(std::move(showError)), m_pool(new QThreadPool(this))
 {
     setObjectName(QStringLiteral("BackgroundJobs"));
     // Jobs mostly wait for disks and networks: a few may run at once even on a small machine.

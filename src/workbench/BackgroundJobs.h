@@ -15,7 +15,6 @@
 #include <memory>
 
 class QThreadPool;
-class TPrompter;
 struct TJobState;
 
 // What Work sees of its job, on the worker thread.
@@ -35,7 +34,7 @@ private:
 
 struct TJob {
     QString Title;
-    std::function<void(TJobContext&)> Work;  // on a worker thread
+    std::function<void(TJobContext&)> Work;    // on a worker thread
     std::function<void(bool cancelled)> Done;  // on the window's thread, last
     // False: the caller shows the progress itself (the job's own dialog).
     bool InStatusBar = true;
@@ -80,8 +79,8 @@ private:
 class TBackgroundJobs : public QObject {
     Q_OBJECT
 public:
-    // Errors of Work and of what it posts are shown through prompter.
-    explicit TBackgroundJobs(TPrompter& prompter, QObject* parent = nullptr);
+    // Errors of Work, of what it posts and of Done are shown through showError.
+    explicit TBackgroundJobs(std::function<void(const QString& error)> showError, QObject* parent = nullptr);
     // Cancels the jobs still running and waits for their work; nothing of them is delivered then.
     ~TBackgroundJobs() override;
 
@@ -101,7 +100,7 @@ private:
     friend class TJobHandle;
     void Finished(TJobHandle* job);
 
-    TPrompter& m_prompter;
+    std::function<void(const QString& error)> m_showError;
     QThreadPool* m_pool;
     QList<TJobHandle*> m_running;
 };

@@ -54,18 +54,20 @@ TWorkbenchHost::~TWorkbenchHost()
 
 void TWorkbenchHost::InstallJobsAndResults()
 {
-    m_jobs = new TBackgroundJobs(*m_prompter, this);
+    m_jobs = new TBackgroundJobs([this](const QString& error) { m_prompter->ShowError(error); }, this);
     connect(this, &TWorkbenchHost::ShuttingDown, m_jobs, &TBackgroundJobs::CancelAllAndWait);
     if (auto* window = qobject_cast<QMainWindow*>(m_widgets.Window))
         window->setStatusBar(new TJobStatusBar(*m_jobs, window));
 
     m_results = new TResultsModel(this);
-    auto* pane = new TResultsPane(*m_results, [this](const QString& file, int line, int column) {
-        ShowEditorView();
-        RunCommand([&] { m_documents->OpenFile(file, line, column); });
-    });
-    AddToolView({QStringLiteral("tsResults"), QStringLiteral("Results"), QStringLiteral("dialog-information"),
-                 TToolArea::Bottom, 0, pane});
+    if (m_widgets.BottomArea) {
+        auto* pane = new TResultsPane(*m_results, [this](const QString& file, int line, int column) {
+            ShowEditorView();
+            RunCommand([&] { m_documents->OpenFile(file, line, column); });
+        });
+        AddToolView({QStringLiteral("tsResults"), QStringLiteral("Results"), QStringLiteral("dialog-information"),
+                     TToolArea::Bottom, 0, pane});
+    }
     connect(m_results, &TResultsModel::PaneWanted, this, [this] { ShowToolView(QStringLiteral("tsResults")); });
 }
 

@@ -207,6 +207,7 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
     publish->SetDialogRunner([&](TfrmDLGPublish& dialog) {
         dialog.show();
         dialog.btnPublish()->click();
+        QTest::qWaitFor([&] { return !dialog.Running(); }, 60000);
         published = !dialog.LogLines().isEmpty();
         SnapForHelp(&dialog, QStringLiteral("publish-dialog.png"), QSize(500, 300), 560);
         dialog.reject();

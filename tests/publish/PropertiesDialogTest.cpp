@@ -635,7 +635,10 @@ TEST_F(PropertiesDialogTest, StatisticsShowTheLastPublishRun)
         d.btnCancel()->click();
     }));
     TPublishCommands* publish = InstallPublishFeature(Host());
-    publish->SetDialogRunner([](TfrmDLGPublish& dialog) { dialog.btnPublish()->click(); });
+    publish->SetDialogRunner([](TfrmDLGPublish& dialog) {
+        dialog.btnPublish()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 60000));
+    });
     TriggerCommand(m_window.get(), TCommand::actProjPublish);
     TriggerCommand(m_window.get(), TCommand::actProjPublish);
     ASSERT_TRUE(QFileInfo(Folder("out/css/site.css")).isFile());

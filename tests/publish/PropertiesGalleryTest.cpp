@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,10 @@ TEST(PropertiesGallery, FivePagesOfTheDemoSiteAfterAPublishRun)
         properties = InstallPropertiesFeature(host, keys);
         InstallTagsFeature(host);
     }));
-    publish->SetDialogRunner([](TfrmDLGPublish& dialog) { dialog.btnPublish()->click(); });
+    publish->SetDialogRunner([](TfrmDLGPublish& dialog) {
+        dialog.btnPublish()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 60000));
+    });
     demo.Window().Action(TCommand::actProjPublish)->trigger();
 
     const char* const pages[] = {"site", "options", "zorvotags", "publishing", "ftp"};

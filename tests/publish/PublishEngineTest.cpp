@@ -275,8 +275,8 @@ TEST(PublishRun, FilesNotPublishedAreToldWithTheirSource)
                                          QStringLiteral("index.html - Not Created in Output due to error | ")));
     EXPECT_GT(s.problems[0].size(), s.problems[0].lastIndexOf(QStringLiteral(" | ")) + 3);  // the system's message
     const QString sibling = s.dir.File(QStringLiteral("sibling/b.html"));
-    EXPECT_EQ(s.problems[1], sibling + QStringLiteral(" | ") + sibling + QLatin1String(T::OutsideSourceRoot) +
-                                 QStringLiteral(" | "));
+    EXPECT_EQ(s.problems[1],
+              sibling + QStringLiteral(" | ") + sibling + QLatin1String(T::OutsideSourceRoot) + QStringLiteral(" | "));
 }
 
 // Cancelled before a file, the run writes nothing more, says how far it came, and its statistics

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ TEST(PublishGallery, PublishDialogAfterARunOfTheDemoSite)
     commands->SetDialogRunner([&](TfrmDLGPublish& dialog) {
         dialog.show();
         dialog.btnPublish()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 60000));
         QApplication::processEvents();
         lines = dialog.LogLines();
         SnapToGallery(&dialog, QStringLiteral(VELLUMO_GALLERY_FOLDER "/publish-dialog.png"), QSize(500, 300));

@@ -204,9 +204,10 @@ TEST_F(PublishJobTest, TheRunsErrorsAreRowsOfTheResultsPane)
                                  QStringLiteral("Publish|") + m_dir.File(QStringLiteral("elsewhere/b.html")) +
                                      QStringLiteral("|error")}));
     ASSERT_EQ(results.rowCount(), 3);
-    EXPECT_TRUE(results.Row(1).Message.startsWith(Out() + QStringLiteral("bomb.html - Not Created in Output due to error: ")));
-    EXPECT_EQ(results.Row(2).Message,
-              m_dir.File(QStringLiteral("elsewhere/b.html")) + QStringLiteral(" - Not below the source root, skipping"));
+    EXPECT_TRUE(
+        results.Row(1).Message.startsWith(Out() + QStringLiteral("bomb.html - Not Created in Output due to error: ")));
+    EXPECT_EQ(results.Row(2).Message, m_dir.File(QStringLiteral("elsewhere/b.html")) +
+                                          QStringLiteral(" - Not below the source root, skipping"));
     EXPECT_TRUE(window->pcBottom()->isVisibleTo(window.get()));
     EXPECT_EQ(window->pcBottom()->currentWidget()->objectName(), QStringLiteral("tsResults"));
 }
