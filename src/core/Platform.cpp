@@ -91,7 +91,12 @@ QString PlatformPrivateTempFolder()
 QString PlatformLoginName()
 {
 #if defined(Q_OS_UNIX)
-    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+    // The reentrant form: publishing asks for the name on a worker thread.
+    passwd entry{};
+    passwd* pw = nullptr;
+    QByteArray buffer(16384, '\0');
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), size_t(buffer.size()), &pw) == 0 && pw && pw->pw_name &&
+        *pw->pw_name)
         return QString::fromLocal8Bit(pw->pw_name);
     return qEnvironmentVariable("USER");
 #else
