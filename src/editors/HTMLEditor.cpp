@@ -7,6 +7,7 @@
 #include "core/SysHelpers.h"
 #include "editors/DocumentWatch.h"
 #include "editors/EditorFiles.h"
+#include "editors/EditorPreferences.h"
 #include "editors/FindReplace.h"
 #include "editors/HtmlLexer.h"
 #include "editors/HtmlPreview.h"
@@ -120,6 +121,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
 
     m_editor = new TSourceEditor;
     m_editor->setLexer(new THtmlLexer(m_editor));
+    FollowEditorPreferences(*m_editor, host);
 
     THtmlFrameCommands commands;
     commands.Save = m_actFileSave;
@@ -149,6 +151,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     auto* previewLayout = new QVBoxLayout(tsPreview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     m_preview = new THtmlPreview;
+    FollowPreviewScheme(*m_preview, host);
     m_preview->SetImageRequest([this](const QString& address) { return HTMLGetImageX(address); });
     previewLayout->addWidget(m_preview);
 
@@ -469,7 +472,16 @@ void TframeHTMLEditor::Browse()
 {
     m_browseFile = PreviewPath();
     WriteExpandedCopy(m_browseFile);
-    OpenInBrowser(m_host, QUrl::fromLocalFile(m_browseFile));
+    switch (StartBrowserCommand(m_host, m_browseFile)) {
+    case TBrowserStart::NoCommand:
+        OpenInBrowser(m_host, QUrl::fromLocalFile(m_browseFile));
+        break;
+    case TBrowserStart::Failed:
+        m_host.Prompter().ShowError(QLatin1String(T::NoBrowser) + QDir::toNativeSeparators(m_browseFile));
+        break;
+    case TBrowserStart::Started:
+        break;
+    }
 }
 
 void TframeHTMLEditor::InsertImage()

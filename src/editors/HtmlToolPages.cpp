@@ -2,12 +2,14 @@
 
 #include "editors/EditorFiles.h"
 #include "editors/SourceEditor.h"
+#include "editors/TagNameCase.h"
 #include "editors/ZorvoTagCombo.h"
 #include "publish/PropertiesCommand.h"
 #include "tags/CustomTags.h"
 #include "tags/CustomTagsDialog.h"
 #include "tags/ZorvoTagEditor.h"
 #include "workbench/WorkbenchHost.h"
+#include "workbench/Preferences.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -199,11 +201,19 @@ QAction* THtmlToolPages::AddWrapping(const THtmlWrapping& wrapping)
     const QString opening = QString::fromUtf8(wrapping.Opening);
     const QString closing = QString::fromUtf8(wrapping.Closing);
     connect(action, &QAction::triggered, this, [this, opening, closing] {
-        WrapSelection(m_editor, opening, closing);
+        WrapInTagCase(opening, closing);
         m_editor->setFocus();
     });
     m_commands.append(action);
     return action;
+}
+
+void THtmlToolPages::WrapInTagCase(const QString& opening, const QString& closing)
+{
+    if (m_host && m_host->Preferences().Values().Bytes(SettingsKeys::TagCase) == "Lower")
+        WrapSelection(m_editor, LowerCaseTagNames(opening), LowerCaseTagNames(closing));
+    else
+        WrapSelection(m_editor, opening, closing);
 }
 
 QAction* THtmlToolPages::Command(const QString& name) const
@@ -243,7 +253,7 @@ QComboBox* THtmlToolPages::NewParagraphCombo(const QString& name, const QList<TH
     // Choosing an entry applies it, also the one already shown.
     connect(combo, qOverload<int>(&QComboBox::activated), this, [this, items](int index) {
         if (index < 0 || index >= items.size()) return;
-        WrapSelection(m_editor, QString::fromUtf8(items[index].Opening), QString::fromUtf8(items[index].Closing));
+        WrapInTagCase(QString::fromUtf8(items[index].Opening), QString::fromUtf8(items[index].Closing));
         m_editor->setFocus();
     });
     return combo;

@@ -3,8 +3,10 @@
 #include "core/IniFile.h"
 #include "core/Platform.h"
 #include "workbench/ActionTable.h"
+#include "workbench/AppearancePreferences.h"
 #include "workbench/DocumentArea.h"
 #include "workbench/LogList.h"
+#include "workbench/Preferences.h"
 
 #include <QAction>
 #include <QFile>
@@ -37,9 +39,22 @@ TWorkbenchHost::TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr
     });
     connect(this, &TWorkbenchHost::ProjectOpened, this, &TWorkbenchHost::DeleteTempFiles);
     connect(this, &TWorkbenchHost::ProjectSaved, this, &TWorkbenchHost::DeleteTempFiles);
+    m_preferences = new TPreferences(*this);
+    InstallAppearancePreferences(*this);
 }
 
 TWorkbenchHost::~TWorkbenchHost() = default;
+
+void TWorkbenchHost::SetProfile(const TProfileRecord& profile)
+{
+    m_profile = profile;
+    m_preferences->Load(profile.SettingsFile);
+}
+
+TPreferences& TWorkbenchHost::Preferences() const
+{
+    return *m_preferences;
+}
 
 void TWorkbenchHost::SetCommand(TCommand command, std::function<void()> handler)
 {
