@@ -28,20 +28,17 @@ QByteArray ChoiceValue(const TSettingKey& key, const QByteArray& stored)
 
 const QList<const TSettingsSection*>& SettingsSectionTable()
 {
-    using namespace SettingsSections;
-    static const QList<const TSettingsSection*> table = {&Options,         &RecentProjects,     &Internet, &GlobalZorvoTags,
-                                                         &GlobalZorvoTagText, &Editor, &Appearance, &Browser};
+#define VELLUMO_SECTION_ADDRESS(id, name, kind) &SettingsSections::id,
+    static const QList<const TSettingsSection*> table = {VELLUMO_SETTINGS_SECTIONS(VELLUMO_SECTION_ADDRESS)};
+#undef VELLUMO_SECTION_ADDRESS
     return table;
 }
 
 const QList<const TSettingKey*>& SettingsKeyTable()
 {
-    using namespace SettingsKeys;
-    static const QList<const TSettingKey*> table = {
-        &LastFile,   &Top,        &Left,          &Width,     &Height,         &Max,
-        &UpdateUrl,  &WebPage,    &FeedbackEMail, &EditorFont, &EditorFontSize, &TabWidth,
-        &IndentWithSpaces, &NewFileLineEnd, &ShowWhiteSpace, &WrapLines, &TagCase, &ColourScheme,
-        &BrowserCommand};
+#define VELLUMO_KEY_ADDRESS(id, ...) &SettingsKeys::id,
+    static const QList<const TSettingKey*> table = {VELLUMO_SETTINGS_KEYS(VELLUMO_KEY_ADDRESS)};
+#undef VELLUMO_KEY_ADDRESS
     return table;
 }
 

@@ -17,21 +17,27 @@ struct TSettingsSection {
     enum TKind {
         Keys,          // named keys, declared in SettingsKeys
         NumberedList,  // a list of values
-        ListPerName    // one numbered list per name: the section is the name followed by Suffix
+        ListPerName    // one numbered list per name: the section is that name followed by Name
     };
-    const char* Name;  // for ListPerName the suffix that follows the name
+    const char* Name;  // for ListPerName the suffix: the pattern "*" + Name
     TKind Kind;
 };
 
+// X(identifier, name, kind): every section of the file.
+#define VELLUMO_SETTINGS_SECTIONS(X)                                                                                   \
+    X(Options, "Options", Keys)                                                                                        \
+    X(RecentProjects, "ProjMRU", NumberedList)                                                                         \
+    X(Internet, "Internet", Keys)                                                                                      \
+    X(GlobalZorvoTags, "GlobalZorvoTags", NumberedList)                                                                \
+    X(GlobalZorvoTagText, "_GlobalDefine", ListPerName)                                                                \
+    X(Editor, "Editor", Keys)                                                                                          \
+    X(Appearance, "Appearance", Keys)                                                                                  \
+    X(Browser, "Browser", Keys)
+
 namespace SettingsSections {
-inline constexpr TSettingsSection Options{"Options", TSettingsSection::Keys};
-inline constexpr TSettingsSection RecentProjects{"ProjMRU", TSettingsSection::NumberedList};
-inline constexpr TSettingsSection Internet{"Internet", TSettingsSection::Keys};
-inline constexpr TSettingsSection GlobalZorvoTags{"GlobalZorvoTags", TSettingsSection::NumberedList};
-inline constexpr TSettingsSection GlobalZorvoTagText{"_GlobalDefine", TSettingsSection::ListPerName};
-inline constexpr TSettingsSection Editor{"Editor", TSettingsSection::Keys};
-inline constexpr TSettingsSection Appearance{"Appearance", TSettingsSection::Keys};
-inline constexpr TSettingsSection Browser{"Browser", TSettingsSection::Keys};
+#define VELLUMO_DECLARE_SECTION(id, name, kind) inline constexpr TSettingsSection id{name, TSettingsSection::kind};
+VELLUMO_SETTINGS_SECTIONS(VELLUMO_DECLARE_SECTION)
+#undef VELLUMO_DECLARE_SECTION
 }  // namespace SettingsSections
 
 struct TSettingKey {
@@ -45,41 +51,47 @@ struct TSettingKey {
     const char* Name;
     TType Type;
     const char* Default;  // as the file would hold it
-    int Minimum = 0;
-    int Maximum = 0;
-    const char* Choices = "";
+    int Minimum;
+    int Maximum;
+    const char* Choices;
 };
 
+// X(identifier, section, name, type, default, minimum, maximum, choices): every key of the
+// sections of keys. A section named here that is not declared above does not compile.
+//  - Options: the main window's place and the last project. A "Top" of -1 (or none) means the
+//    window was never placed: it opens maximized.
+//  - Internet: the about box's addresses, each empty unless set.
+//  - Editor: the source editors' look, the line ends of new files, the letter case of the tags the
+//    insertion commands write.
+//  - Appearance: the colours of the editors, the preview and the log.
+//  - Browser: the web browser F5 starts, as a desktop file's Exec line; empty: the desktop's default.
+#define VELLUMO_SETTINGS_KEYS(X)                                                                                       \
+    X(LastFile, Options, "LastFile", Text, "", 0, 0, "")                                                               \
+    X(Top, Options, "Top", Integer, "0", -1000000, 1000000, "")                                                        \
+    X(Left, Options, "Left", Integer, "0", -1000000, 1000000, "")                                                      \
+    X(Width, Options, "Width", Integer, "0", 0, 1000000, "")                                                           \
+    X(Height, Options, "Height", Integer, "0", 0, 1000000, "")                                                         \
+    X(Max, Options, "Max", Bool, "0", 0, 0, "")                                                                        \
+    X(UpdateUrl, Internet, "UpdateURL", Text, "", 0, 0, "")                                                            \
+    X(WebPage, Internet, "WebPage", Text, "", 0, 0, "")                                                                \
+    X(FeedbackEMail, Internet, "FeedbackEMail", Text, "", 0, 0, "")                                                    \
+    X(EditorFont, Editor, "Font", Text, "Courier New", 0, 0, "")                                                       \
+    X(EditorFontSize, Editor, "FontSize", Integer, "13", 6, 72, "")                                                    \
+    X(TabWidth, Editor, "TabWidth", Integer, "8", 1, 16, "")                                                           \
+    X(IndentWithSpaces, Editor, "IndentWithSpaces", Bool, "0", 0, 0, "")                                               \
+    X(NewFileLineEnd, Editor, "NewFileLineEnd", Choice, "CRLF", 0, 0, "CRLF|LF")                                       \
+    X(ShowWhiteSpace, Editor, "ShowWhiteSpace", Bool, "0", 0, 0, "")                                                   \
+    X(WrapLines, Editor, "WrapLines", Bool, "0", 0, 0, "")                                                             \
+    X(TagCase, Editor, "TagCase", Choice, "Upper", 0, 0, "Upper|Lower")                                                \
+    X(ColourScheme, Appearance, "Scheme", Choice, "Light", 0, 0, "Light|Dark")                                         \
+    X(BrowserCommand, Browser, "Command", Text, "", 0, 0, "")
+
 namespace SettingsKeys {
-// The main window's place and the last project.
-inline constexpr TSettingKey LastFile{&SettingsSections::Options, "LastFile", TSettingKey::Text, ""};
-// -1 (or none) means the window was never placed: it opens maximized.
-inline constexpr TSettingKey Top{&SettingsSections::Options, "Top", TSettingKey::Integer, "0", -1000000, 1000000};
-inline constexpr TSettingKey Left{&SettingsSections::Options, "Left", TSettingKey::Integer, "0", -1000000, 1000000};
-inline constexpr TSettingKey Width{&SettingsSections::Options, "Width", TSettingKey::Integer, "0", 0, 1000000};
-inline constexpr TSettingKey Height{&SettingsSections::Options, "Height", TSettingKey::Integer, "0", 0, 1000000};
-inline constexpr TSettingKey Max{&SettingsSections::Options, "Max", TSettingKey::Bool, "0"};
-// The about box's addresses, each empty unless set.
-inline constexpr TSettingKey UpdateUrl{&SettingsSections::Internet, "UpdateURL", TSettingKey::Text, ""};
-inline constexpr TSettingKey WebPage{&SettingsSections::Internet, "WebPage", TSettingKey::Text, ""};
-inline constexpr TSettingKey FeedbackEMail{&SettingsSections::Internet, "FeedbackEMail", TSettingKey::Text, ""};
-// The source editors.
-inline constexpr TSettingKey EditorFont{&SettingsSections::Editor, "Font", TSettingKey::Text, "Courier New"};
-inline constexpr TSettingKey EditorFontSize{&SettingsSections::Editor, "FontSize", TSettingKey::Integer, "13", 6, 72};
-inline constexpr TSettingKey TabWidth{&SettingsSections::Editor, "TabWidth", TSettingKey::Integer, "8", 1, 16};
-inline constexpr TSettingKey IndentWithSpaces{&SettingsSections::Editor, "IndentWithSpaces", TSettingKey::Bool, "0"};
-inline constexpr TSettingKey NewFileLineEnd{&SettingsSections::Editor, "NewFileLineEnd", TSettingKey::Choice, "CRLF",
-                                            0, 0, "CRLF|LF"};
-inline constexpr TSettingKey ShowWhiteSpace{&SettingsSections::Editor, "ShowWhiteSpace", TSettingKey::Bool, "0"};
-inline constexpr TSettingKey WrapLines{&SettingsSections::Editor, "WrapLines", TSettingKey::Bool, "0"};
-// The letter case of the tags the insertion commands write.
-inline constexpr TSettingKey TagCase{&SettingsSections::Editor, "TagCase", TSettingKey::Choice, "Upper", 0, 0,
-                                     "Upper|Lower"};
-// The colours of the editors, the preview and the log.
-inline constexpr TSettingKey ColourScheme{&SettingsSections::Appearance, "Scheme", TSettingKey::Choice, "Light", 0, 0,
-                                          "Light|Dark"};
-// The web browser F5 starts, as a desktop file's Exec line; empty: the desktop's default.
-inline constexpr TSettingKey BrowserCommand{&SettingsSections::Browser, "Command", TSettingKey::Text, ""};
+#define VELLUMO_DECLARE_KEY(id, section, name, type, fallback, minimum, maximum, choices)                              \
+    inline constexpr TSettingKey id{                                                                                   \
+        &SettingsSections::section, name, TSettingKey::type, fallback, minimum, maximum, choices};
+VELLUMO_SETTINGS_KEYS(VELLUMO_DECLARE_KEY)
+#undef VELLUMO_DECLARE_KEY
 }  // namespace SettingsKeys
 
 // Every section and every key above, in the order declared.

@@ -23,7 +23,8 @@ TPreferencesPage* NewEditorPage()
     form->AddChoice(SettingsKeys::NewFileLineEnd, QStringLiteral("Line ends of new files:"),
                     {QStringLiteral("CR LF (Windows)"), QStringLiteral("LF (Linux, macOS)")},
                     QStringLiteral("cboNewFileLineEnd"));
-    form->AddCheck(SettingsKeys::ShowWhiteSpace, QStringLiteral("Show white space"), QStringLiteral("chkShowWhiteSpace"));
+    form->AddCheck(SettingsKeys::ShowWhiteSpace, QStringLiteral("Show white space"),
+                   QStringLiteral("chkShowWhiteSpace"));
     form->AddCheck(SettingsKeys::WrapLines, QStringLiteral("Wrap long lines"), QStringLiteral("chkWrapLines"));
     return form;
 }
@@ -92,6 +93,11 @@ void FollowPreviewScheme(QWidget& preview, TWorkbenchHost& host)
     const auto follow = [&preview, &preferences] { ApplyViewScheme(preview, DarkColourScheme(preferences.Values())); };
     QObject::connect(&preferences, &TPreferences::Changed, &preview, follow);
     follow();
+}
+
+bool InsertsLowerCaseTags(const TWorkbenchHost& host)
+{
+    return host.Preferences().Values().Bytes(SettingsKeys::TagCase) == "Lower";
 }
 
 TBrowserStart StartBrowserCommand(TWorkbenchHost& host, const QString& path)

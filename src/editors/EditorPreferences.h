@@ -22,6 +22,9 @@ void FollowEditorPreferences(TSourceEditor& editor, TWorkbenchHost& host);
 // Gives a preview the colour scheme now and whenever the preferences change.
 void FollowPreviewScheme(QWidget& preview, TWorkbenchHost& host);
 
+// Whether the HTML editor's insertion commands write their tags in lower case.
+bool InsertsLowerCaseTags(const TWorkbenchHost& host);
+
 // F5's browser: the program the Browser page names, started with the page's path (SplitExecLine)
 // without a shell. NoCommand when none is named: the desktop's default handler takes the page.
 enum class TBrowserStart {

@@ -325,7 +325,7 @@ void TframeHTMLEditor::ShowFirstToolPage()
 void TframeHTMLEditor::LoadUntitled(const QByteArray& bytes)
 {
     m_editor->LoadBytes(bytes);
-    // A new page has CR LF lines whatever the template has.
+    // A new page has the line ends of new files whatever the template has.
     m_editor->UseNewDocumentLines();
     UpdateCaption();
     UpdateStatusLine();

@@ -1,6 +1,7 @@
 #include "editors/HtmlToolPages.h"
 
 #include "editors/EditorFiles.h"
+#include "editors/EditorPreferences.h"
 #include "editors/SourceEditor.h"
 #include "editors/TagNameCase.h"
 #include "editors/ZorvoTagCombo.h"
@@ -9,7 +10,6 @@
 #include "tags/CustomTagsDialog.h"
 #include "tags/ZorvoTagEditor.h"
 #include "workbench/WorkbenchHost.h"
-#include "workbench/Preferences.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -210,10 +210,8 @@ QAction* THtmlToolPages::AddWrapping(const THtmlWrapping& wrapping)
 
 void THtmlToolPages::WrapInTagCase(const QString& opening, const QString& closing)
 {
-    if (m_host && m_host->Preferences().Values().Bytes(SettingsKeys::TagCase) == "Lower")
-        WrapSelection(m_editor, LowerCaseTagNames(opening), LowerCaseTagNames(closing));
-    else
-        WrapSelection(m_editor, opening, closing);
+    const bool lower = m_host && InsertsLowerCaseTags(*m_host);
+    WrapSelection(m_editor, lower ? LowerCaseTagNames(opening) : opening, lower ? LowerCaseTagNames(closing) : closing);
 }
 
 QAction* THtmlToolPages::Command(const QString& name) const

@@ -1,5 +1,7 @@
 #include "editors/SourceEditor.h"
 
+#include "workbench/AppearancePreferences.h"
+
 #include <Qsci/qscilexer.h>
 
 #include <QAccessible>
@@ -18,9 +20,10 @@ const QColor ChangedColour(252, 233, 0);
 const QColor SavedColour(0, 200, 0);
 const QColor BookmarkColour(0, 90, 200);
 const QColor SeparatorColour(160, 160, 160);
-// The dark scheme's own colours: the editor's ground, the gutter and the caret.
-const QColor DarkPaper(30, 30, 34);
-const QColor DarkText(220, 220, 220);
+// The dark scheme's own colours: the editor's ground and text as the other views have them, the
+// gutter.
+const QColor DarkPaper = DarkSchemeBase;
+const QColor DarkText = DarkSchemeText;
 const QColor DarkGutter(48, 48, 54);
 const QColor DarkGutterText(150, 150, 150);
 constexpr int BookmarkMarginWidth = 24;
@@ -207,13 +210,17 @@ void TSourceEditor::ApplyScheme()
     const bool dark = m_look.Dark;
     if (QsciLexer* current = lexer()) {
         for (auto style = m_lexerColours.constBegin(); style != m_lexerColours.constEnd(); ++style) {
-            current->setColor(dark ? DarkSchemeColour(style->first) : style->first, style.key());
-            current->setPaper(dark ? DarkSchemeColour(style->second) : style->second, style.key());
+            // Plain text on the plain ground takes the scheme's own colours, the rest turns over.
+            const QColor& text = style->first;
+            const QColor& paper = style->second;
+            current->setColor(!dark ? text : text == Qt::black ? DarkText : DarkSchemeColour(text), style.key());
+            current->setPaper(!dark ? paper : paper == Qt::white ? DarkPaper : DarkSchemeColour(paper), style.key());
         }
         current->setDefaultColor(dark ? DarkText : QColor(Qt::black));
         current->setDefaultPaper(dark ? DarkPaper : QColor(Qt::white));
         // The ground past the end of the text.
-        SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), dark ? DarkPaper : QColor(Qt::white));
+        SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT),
+                      dark ? DarkPaper : QColor(Qt::white));
     } else {
         setColor(dark ? DarkText : QColor(Qt::black));
         setPaper(dark ? DarkPaper : QColor(Qt::white));

@@ -15,7 +15,8 @@ void ApplyViewScheme(QWidget& view, bool dark)
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             palette.setColor(group, QPalette::Base, DarkSchemeBase);
             palette.setColor(group, QPalette::AlternateBase, DarkSchemeBase.lighter(115));
-            palette.setColor(group, QPalette::Text, group == QPalette::Disabled ? DarkSchemeText.darker(150) : DarkSchemeText);
+            palette.setColor(group, QPalette::Text,
+                             group == QPalette::Disabled ? DarkSchemeText.darker(150) : DarkSchemeText);
         }
     }
     view.setPalette(palette);

@@ -49,7 +49,8 @@ QDialog* TPreferences::ShowDialog(const QString& pageId)
 {
     if (!m_dialog) {
         auto* dialog = new TPreferencesDialog(
-            m_pages, m_values, [this](const TSettingsValues& values) { return m_host.RunCommand([&] { Apply(values); }); },
+            m_pages, m_values,
+            [this](const TSettingsValues& values) { return m_host.RunCommand([&] { Apply(values); }); },
             m_host.Window());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_dialog = dialog;

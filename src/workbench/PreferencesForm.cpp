@@ -43,10 +43,9 @@ QComboBox* TPreferencesForm::AddChoice(const TSettingKey& key, const QString& ca
     for (int i = 0; i < choices.size(); ++i)
         combo->addItem(i < captions.size() ? captions[i] : QString::fromLatin1(choices[i]), choices[i]);
     m_layout->addRow(caption, combo);
-    m_bindings.append({[combo, &key](const TSettingsValues& v) {
-                           combo->setCurrentIndex(qMax(0, combo->findData(v.Bytes(key))));
-                       },
-                       [combo, &key](TSettingsValues& v) { v.Set(key, combo->currentData().toByteArray()); }});
+    m_bindings.append(
+        {[combo, &key](const TSettingsValues& v) { combo->setCurrentIndex(qMax(0, combo->findData(v.Bytes(key)))); },
+         [combo, &key](TSettingsValues& v) { v.Set(key, combo->currentData().toByteArray()); }});
     return combo;
 }
 

@@ -18,13 +18,12 @@ TEST(ExecLine, SplitsLikeADesktopFileAndPutsInTheFile)
         {"browser %f --title=\"100%% mine\"", {"browser", page, "--title=100% mine"}},
         {"\"/opt/My Browser/run\" -x", {"/opt/My Browser/run", "-x", page}},
         {"run \"say \\\"hi\\\" \\\\ \\$HOME\"", {"run", "say \"hi\" \\ $HOME", page}},
-        {"browser %i %c %k", {"browser", page}},                   // codes without a value here
+        {"browser %i %c %k", {"browser", page}},                                           // codes without a value here
         {"sh -c 'rm -rf ~' ; echo", {"sh", "-c", "'rm", "-rf", "~'", ";", "echo", page}},  // no shell
         {"\"\" %f", {}},
         {"", {}},
         {"   ", {}},
         {"firefox \"unclosed", {}},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(SplitExecLine(QString::fromUtf8(c.Line), page), c.Command) << c.Line;
+    for (const TCase& c : cases) EXPECT_EQ(SplitExecLine(QString::fromUtf8(c.Line), page), c.Command) << c.Line;
 }

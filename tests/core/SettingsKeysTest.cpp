@@ -1,5 +1,5 @@
-#include "core/IniFile.h"
 #include "core/SettingsKeys.h"
+#include "core/IniFile.h"
 #include "core/TextCase.h"
 #include "support/TestSupport.h"
 

@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, CommandTableHasEveryCommandWithItsCategoryCaptionKeyAndHi
     }
     EXPECT_EQ(window->Action(TCommand::actViewerHelp)->data().toInt(), 0);
     EXPECT_EQ(window->Action(TCommand::actViewerMain)->data().toInt(), 1);
-    EXPECT_FALSE(window->Action(TCommand::actFileSettings)->isVisible());
+    EXPECT_TRUE(window->Action(TCommand::actFileSettings)->isVisible());
 }
 
 TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
