@@ -17,6 +17,9 @@ void ApplyViewScheme(QWidget& view, bool dark)
             palette.setColor(group, QPalette::AlternateBase, DarkSchemeBase.lighter(115));
             palette.setColor(group, QPalette::Text,
                              group == QPalette::Disabled ? DarkSchemeText.darker(150) : DarkSchemeText);
+            // Links a dark ground leaves readable.
+            palette.setColor(group, QPalette::Link, QColor(120, 170, 255));
+            palette.setColor(group, QPalette::LinkVisited, QColor(200, 150, 255));
         }
     }
     view.setPalette(palette);
