@@ -2,14 +2,14 @@
 
 #include "IniFile.h"
 #include "Platform.h"
+#include "SettingsKeys.h"
 #include "SysHelpers.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const QByteArray Options = "Options";
-const QByteArray ProjMRU = "ProjMRU";
+const QByteArray ProjMRU = SettingsSections::RecentProjects.Name;
 
 QByteArray ToBytes(const QString& text)
 {
@@ -36,9 +36,9 @@ TStartSettings ReadStartSettings(const QString& settingsFile)
 {
     const TBigIniFile ini(settingsFile);
     TStartSettings s;
-    s.Options.LastFile = ToText(ini.ReadString(Options, "LastFile", QByteArray()));
-    s.Top = ini.ReadInteger(Options, "Top", 0);
-    s.Left = ini.ReadInteger(Options, "Left", 0);
+    s.Options.LastFile = ReadSettingText(ini, SettingsKeys::LastFile);
+    s.Top = ReadSettingInteger(ini, SettingsKeys::Top);
+    s.Left = ReadSettingInteger(ini, SettingsKeys::Left);
     return s;
 }
 
@@ -46,30 +46,30 @@ TWindowState RestoreWindowState(const QString& settingsFile, const TWindowState&
 {
     const TBigIniFile ini(settingsFile);
     TWindowState state = current;
-    if (ini.ReadInteger(Options, "Top", -1) == -1 || ini.ReadBool(Options, "Max", false)) {
+    if (ReadSettingInteger(ini, SettingsKeys::Top, -1) == -1 || ReadSettingBool(ini, SettingsKeys::Max)) {
         state.Show = TWindowShow::Maximized;
         return state;
     }
     state.Show = TWindowShow::Normal;
-    state.Width = ini.ReadInteger(Options, "Width", current.Width);
-    state.Height = ini.ReadInteger(Options, "Height", current.Height);
+    state.Width = ReadSettingInteger(ini, SettingsKeys::Width, current.Width);
+    state.Height = ReadSettingInteger(ini, SettingsKeys::Height, current.Height);
     return state;
 }
 
 void WriteSettings(const QString& settingsFile, const TOptionsRecord& options, const TWindowState& window)
 {
     TBigIniFile ini(settingsFile);
-    ini.WriteString(Options, "LastFile", ToBytes(options.LastFile));
-    ini.WriteInteger(Options, "Top", window.Top);
-    ini.WriteInteger(Options, "Left", window.Left);
+    WriteSetting(ini, SettingsKeys::LastFile, ToBytes(options.LastFile));
+    WriteSetting(ini, SettingsKeys::Top, window.Top);
+    WriteSetting(ini, SettingsKeys::Left, window.Left);
     switch (window.Show) {
     case TWindowShow::Normal:
-        ini.WriteBool(Options, "Max", false);
-        ini.WriteInteger(Options, "Width", window.Width);
-        ini.WriteInteger(Options, "Height", window.Height);
+        WriteSetting(ini, SettingsKeys::Max, false);
+        WriteSetting(ini, SettingsKeys::Width, window.Width);
+        WriteSetting(ini, SettingsKeys::Height, window.Height);
         break;
     case TWindowShow::Maximized:
-        ini.WriteBool(Options, "Max", true);
+        WriteSetting(ini, SettingsKeys::Max, true);
         break;
     case TWindowShow::Minimized:
         break;

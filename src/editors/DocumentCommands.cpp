@@ -346,7 +346,7 @@ void TDocumentCommands::CreateProjectFile(TTabKind kind, const QString& path, co
     // A blank that cannot be read stops the command here with the error report: the tab is left
     // empty and nothing is written.
     if (blankRequired || QFileInfo::exists(blankPath)) editor->LoadFile(blankPath);
-    // The new file has CR LF lines whatever the blank has.
+    // The new file has the line ends of new files whatever the blank has.
     if (auto* source = page->findChild<TSourceEditor*>()) source->UseNewDocumentLines();
     editor->SetFileName(path);
     m_host.Documents().NotifyOpened(page);

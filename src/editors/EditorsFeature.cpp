@@ -1,6 +1,7 @@
 #include "editors/EditorsFeature.h"
 
 #include "editors/DocumentCommands.h"
+#include "editors/EditorPreferences.h"
 #include "editors/HTMLEditor.h"
 #include "editors/ImageDialog.h"
 #include "project/FileCategory.h"
@@ -33,7 +34,7 @@ void InstallEditorsFeature(TWorkbenchHost& host)
     // Any other file, by a part of a known extension too: a picture, a script, or else text in the
     // HTML editor (a file that is not text gets a tab that only names it).
     documents.RegisterDefaultKind([commands](const QString& path) { return commands->OpenFileInTab(path); });
-
+    InstallEditorPreferencePages(host);
     // The image command of every page editor made from now on runs the insert-image dialog over
     // this host's window; once the host is gone it shows nothing.
     const QPointer<TWorkbenchHost> imageHost(&host);

@@ -7,6 +7,7 @@
 #include "core/SysHelpers.h"
 #include "editors/DocumentWatch.h"
 #include "editors/EditorFiles.h"
+#include "editors/EditorPreferences.h"
 #include "editors/FindReplace.h"
 #include "editors/HtmlLexer.h"
 #include "editors/HtmlPreview.h"
@@ -120,6 +121,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
 
     m_editor = new TSourceEditor;
     m_editor->setLexer(new THtmlLexer(m_editor));
+    FollowEditorPreferences(*m_editor, host);
 
     THtmlFrameCommands commands;
     commands.Save = m_actFileSave;
@@ -149,6 +151,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     auto* previewLayout = new QVBoxLayout(tsPreview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     m_preview = new THtmlPreview;
+    FollowPreviewScheme(*m_preview, host);
     m_preview->SetImageRequest([this](const QString& address) { return HTMLGetImageX(address); });
     previewLayout->addWidget(m_preview);
 
@@ -350,7 +353,7 @@ void TframeHTMLEditor::ShowFirstToolPage()
 void TframeHTMLEditor::LoadUntitled(const QByteArray& bytes)
 {
     m_editor->LoadBytes(bytes);
-    // A new page has CR LF lines whatever the template has.
+    // A new page has the line ends of new files whatever the template has.
     m_editor->UseNewDocumentLines();
     UpdateCaption();
     UpdateStatusLine();
@@ -497,7 +500,16 @@ void TframeHTMLEditor::Browse()
 {
     m_browseFile = PreviewPath();
     WriteExpandedCopy(m_browseFile);
-    OpenInBrowser(m_host, QUrl::fromLocalFile(m_browseFile));
+    switch (StartBrowserCommand(m_host, m_browseFile)) {
+    case TBrowserStart::NoCommand:
+        OpenInBrowser(m_host, QUrl::fromLocalFile(m_browseFile));
+        break;
+    case TBrowserStart::Failed:
+        m_host.Prompter().ShowError(QLatin1String(T::NoBrowser) + QDir::toNativeSeparators(m_browseFile));
+        break;
+    case TBrowserStart::Started:
+        break;
+    }
 }
 
 void TframeHTMLEditor::InsertImage()

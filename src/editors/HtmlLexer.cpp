@@ -155,6 +155,7 @@ QColor THtmlLexer::defaultPaper(int style) const
 
 QFont THtmlLexer::defaultFont(int) const
 {
+    if (const auto* source = qobject_cast<const TSourceEditor*>(editor())) return source->EditorFont();
     return SourceFontInPoints(editor());
 }
 

@@ -1,7 +1,9 @@
 #include "editors/HtmlToolPages.h"
 
 #include "editors/EditorFiles.h"
+#include "editors/EditorPreferences.h"
 #include "editors/SourceEditor.h"
+#include "editors/TagNameCase.h"
 #include "editors/ZorvoTagCombo.h"
 #include "publish/PropertiesRequests.h"
 #include "tags/CustomTags.h"
@@ -198,11 +200,17 @@ QAction* THtmlToolPages::AddWrapping(const THtmlWrapping& wrapping)
     const QString opening = QString::fromUtf8(wrapping.Opening);
     const QString closing = QString::fromUtf8(wrapping.Closing);
     connect(action, &QAction::triggered, this, [this, opening, closing] {
-        WrapSelection(m_editor, opening, closing);
+        WrapInTagCase(opening, closing);
         m_editor->setFocus();
     });
     m_commands.append(action);
     return action;
+}
+
+void THtmlToolPages::WrapInTagCase(const QString& opening, const QString& closing)
+{
+    const bool lower = m_host && InsertsLowerCaseTags(*m_host);
+    WrapSelection(m_editor, lower ? LowerCaseTagNames(opening) : opening, lower ? LowerCaseTagNames(closing) : closing);
 }
 
 QAction* THtmlToolPages::Command(const QString& name) const
@@ -242,7 +250,7 @@ QComboBox* THtmlToolPages::NewParagraphCombo(const QString& name, const QList<TH
     // Choosing an entry applies it, also the one already shown.
     connect(combo, qOverload<int>(&QComboBox::activated), this, [this, items](int index) {
         if (index < 0 || index >= items.size()) return;
-        WrapSelection(m_editor, QString::fromUtf8(items[index].Opening), QString::fromUtf8(items[index].Closing));
+        WrapInTagCase(QString::fromUtf8(items[index].Opening), QString::fromUtf8(items[index].Closing));
         m_editor->setFocus();
     });
     return combo;

@@ -93,6 +93,8 @@ private:
     void BuildSpecialPage();
     void BuildZorvoTagsPage(const THtmlFrameCommands& frame);
     void TakeKeysFromEditor(const QList<QAction*>& frameCommands);
+    // WrapSelection with the tag names in the letter case the preferences ask for.
+    void WrapInTagCase(const QString& opening, const QString& closing);
 
     QsciScintilla* m_editor;
     QTabWidget* m_pages = nullptr;

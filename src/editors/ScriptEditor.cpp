@@ -1,5 +1,6 @@
 #include "editors/ScriptEditor.h"
 
+#include "editors/EditorPreferences.h"
 #include "editors/ZorvoTagCombo.h"
 
 #include "core/FileIO.h"
@@ -102,6 +103,7 @@ TframeScriptEditor::TframeScriptEditor(TWorkbenchHost& host, QWidget* parent) : 
     line->setFrameShadow(QFrame::Sunken);
 
     m_editor = new TSourceEditor(this);
+    FollowEditorPreferences(*m_editor, host);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblScriptStatus"));
     m_status->setContentsMargins(4, 1, 4, 1);

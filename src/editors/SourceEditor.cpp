@@ -1,5 +1,7 @@
 #include "editors/SourceEditor.h"
 
+#include "workbench/AppearancePreferences.h"
+
 #include <Qsci/qscilexer.h>
 
 #include <QAccessible>
@@ -18,6 +20,12 @@ const QColor ChangedColour(252, 233, 0);
 const QColor SavedColour(0, 200, 0);
 const QColor BookmarkColour(0, 90, 200);
 const QColor SeparatorColour(160, 160, 160);
+// The dark scheme's own colours: the editor's ground and text as the other views have them, the
+// gutter.
+const QColor DarkPaper = DarkSchemeBase;
+const QColor DarkText = DarkSchemeText;
+const QColor DarkGutter(48, 48, 54);
+const QColor DarkGutterText(150, 150, 150);
 constexpr int BookmarkMarginWidth = 24;
 constexpr int ChangeBarWidth = 4;
 constexpr int SeparatorWidth = 2;
@@ -84,7 +92,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent)
     setAutoIndent(true);
     setBraceMatching(SloppyBraceMatch);
     SendScintilla(SCI_SETFONTQUALITY, SC_EFF_QUALITY_NON_ANTIALIASED);
-    setFont(SourceFontInPoints(this));
+    setFont(EditorFont());
 
     setMargins(5);
     setMarginType(MarginBookmarks, SymbolMargin);
@@ -141,15 +149,87 @@ TSourceEditor::~TSourceEditor() = default;
 
 void TSourceEditor::setLexer(QsciLexer* lexer)
 {
+    m_lexerColours.clear();
     if (lexer) {
-        lexer->setDefaultFont(SourceFont());
-        lexer->setFont(SourceFontInPoints(this));
+        lexer->setDefaultFont(SourceFont(m_look));
+        lexer->setFont(EditorFont());
+        // The colours the lexer has now (its defaults and what its owner set) are the light ones.
+        for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style)
+            if (!lexer->description(style).isEmpty())
+                m_lexerColours.insert(style, {lexer->color(style), lexer->paper(style)});
     }
     QsciScintilla::setLexer(lexer);
     // Without a lexer QScintilla falls back to the application's font.
-    if (!lexer) setFont(SourceFontInPoints(this));
+    if (!lexer) setFont(EditorFont());
     ApplyEditorStyles();
+    ApplyScheme();
     if (m_longLines) SendScintilla(SCI_SETLEXER, SCLEX_NULL);
+}
+
+bool TEditorLook::operator==(const TEditorLook& other) const
+{
+    return FontFamily == other.FontFamily && FontPixels == other.FontPixels && TabWidth == other.TabWidth &&
+           IndentWithSpaces == other.IndentWithSpaces && NewFileLineEnd == other.NewFileLineEnd &&
+           ShowWhiteSpace == other.ShowWhiteSpace && WrapLines == other.WrapLines && Dark == other.Dark;
+}
+
+QFont TSourceEditor::EditorFont() const
+{
+    return SourceFontInPoints(m_look, this);
+}
+
+void TSourceEditor::SetLook(const TEditorLook& look)
+{
+    if (look == m_look) return;
+    const bool fontChanged = look.FontFamily != m_look.FontFamily || look.FontPixels != m_look.FontPixels;
+    m_look = look;
+    setTabWidth(look.TabWidth);
+    setIndentationsUseTabs(!look.IndentWithSpaces);
+    setWhitespaceVisibility(look.ShowWhiteSpace ? WsVisible : WsInvisible);
+    ApplyWrap();
+    if (fontChanged) {
+        // Every style takes the new font, the lexer's and the editor's own.
+        if (QsciLexer* current = lexer()) {
+            current->setDefaultFont(SourceFont(look));
+            current->setFont(EditorFont());
+        } else {
+            setFont(EditorFont());
+        }
+        ApplyEditorStyles();
+    }
+    ApplyScheme();
+}
+
+void TSourceEditor::ApplyWrap()
+{
+    setWrapMode(m_look.WrapLines && !m_longLines ? WrapWord : WrapNone);
+}
+
+void TSourceEditor::ApplyScheme()
+{
+    const bool dark = m_look.Dark;
+    if (QsciLexer* current = lexer()) {
+        for (auto style = m_lexerColours.constBegin(); style != m_lexerColours.constEnd(); ++style) {
+            // Plain text on the plain ground takes the scheme's own colours, the rest turns over.
+            const QColor& text = style->first;
+            const QColor& paper = style->second;
+            current->setColor(!dark ? text : text == Qt::black ? DarkText : DarkSchemeColour(text), style.key());
+            current->setPaper(!dark ? paper : paper == Qt::white ? DarkPaper : DarkSchemeColour(paper), style.key());
+        }
+        current->setDefaultColor(dark ? DarkText : QColor(Qt::black));
+        current->setDefaultPaper(dark ? DarkPaper : QColor(Qt::white));
+        // The ground past the end of the text.
+        SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT),
+                      dark ? DarkPaper : QColor(Qt::white));
+    } else {
+        setColor(dark ? DarkText : QColor(Qt::black));
+        setPaper(dark ? DarkPaper : QColor(Qt::white));
+    }
+    setCaretForegroundColor(dark ? DarkText : QColor(Qt::black));
+    setMarginsBackgroundColor(dark ? DarkGutter : palette().color(QPalette::Button));
+    setMarginsForegroundColor(dark ? DarkGutterText : palette().color(QPalette::ButtonText));
+    if (dark) setFoldMarginColors(DarkGutter, DarkGutter);
+    else resetFoldMarginColors();
 }
 
 void TSourceEditor::SetLongLines(bool longLines)
@@ -175,6 +255,7 @@ void TSourceEditor::SetLongLines(bool longLines)
         setBraceMatching(SloppyBraceMatch);
         SendScintilla(SCI_SETCARETPERIOD, static_cast<unsigned long>(m_caretPeriod));
     }
+    ApplyWrap();
 }
 
 void TSourceEditor::keyPressEvent(QKeyEvent* event)
@@ -197,7 +278,7 @@ void TSourceEditor::keyPressEvent(QKeyEvent* event)
 
 void TSourceEditor::ApplyEditorStyles()
 {
-    setMarginsFont(SourceFontInPoints(this));
+    setMarginsFont(EditorFont());
     setMarginsBackgroundColor(palette().color(QPalette::Button));
     setMarginsForegroundColor(palette().color(QPalette::ButtonText));
     SendScintilla(SCI_STYLESETBOLD, STYLE_BRACELIGHT, 1);
@@ -277,7 +358,7 @@ QByteArray TSourceEditor::SaveBytes() const
 
 void TSourceEditor::UseNewDocumentLines()
 {
-    SetLineEnd(TLineEnd::CrLf);
+    SetLineEnd(m_look.NewFileLineEnd);
     m_endLastLine = true;
 }
 
@@ -555,17 +636,34 @@ void TSourceEditor::MarkChanged(long start, long end) const
 
 QFont SourceFont()
 {
-    QFont font(QStringLiteral("Courier New"));
+    return SourceFont(TEditorLook());
+}
+
+QFont SourceFont(const TEditorLook& look)
+{
+    QFont font(look.FontFamily);
     font.setFixedPitch(true);
     font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
+    font.setPixelSize(look.FontPixels);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
 QFont SourceFontInPoints(const QWidget* widget)
 {
-    QFont font = SourceFont();
+    return SourceFontInPoints(TEditorLook(), widget);
+}
+
+QColor DarkSchemeColour(const QColor& light)
+{
+    float hue = 0, saturation = 0, lightness = 0, alpha = 1;
+    light.getHslF(&hue, &saturation, &lightness, &alpha);
+    return QColor::fromHslF(hue, saturation, 1.0f - lightness, alpha);
+}
+
+QFont SourceFontInPoints(const TEditorLook& look, const QWidget* widget)
+{
+    QFont font = SourceFont(look);
     qreal dpi = 96;
     if (widget) dpi = widget->logicalDpiY();
     else if (const QScreen* screen = QGuiApplication::primaryScreen()) dpi = screen->logicalDotsPerInchY();

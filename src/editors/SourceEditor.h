@@ -17,10 +17,27 @@
 #include <QFont>
 #include <QString>
 
+#include <QHash>
+#include <QPair>
+
 #include <memory>
 #include <optional>
 
 class QAccessibleInterface;
+
+// How a source editor looks and types, as the user chose it in the Preferences; the defaults are
+// the editor's own.
+struct TEditorLook {
+    QString FontFamily = QStringLiteral("Courier New");
+    int FontPixels = 13;
+    int TabWidth = 8;
+    bool IndentWithSpaces = false;
+    TLineEnd NewFileLineEnd = TLineEnd::CrLf;  // of a new document (UseNewDocumentLines)
+    bool ShowWhiteSpace = false;
+    bool WrapLines = false;  // never while the lines are long (see LongLineBytes)
+    bool Dark = false;       // the dark colour scheme
+    bool operator==(const TEditorLook& other) const;
+};
 
 class TSourceEditor : public QsciScintilla {
     Q_OBJECT
@@ -102,6 +119,13 @@ public:
     // the last one too. A loaded file keeps its last line as it was, with or without a break.
     void UseNewDocumentLines();
 
+    // Applies a look at once: font, tabs, white space, wrapping and colours; a lexer set later
+    // gets the same.
+    void SetLook(const TEditorLook& look);
+    const TEditorLook& Look() const { return m_look; }
+    // The look's font, sized in points for this editor's screen.
+    QFont EditorFont() const;
+
     bool HasBookmark(int line) const;
     void ToggleBookmark(int line);
     // The change bar of a line for the text as it is now (a change not yet shown is marked first).
@@ -132,6 +156,9 @@ private:
     class TAccessibilityObserver;
 
     void ApplyEditorStyles();
+    void ApplyWrap();
+    // The colours of the scheme, for the editor and its lexer.
+    void ApplyScheme();
     void SetLongLines(bool longLines);
     void UpdateLineNumberWidth();
     // Chooses who reports insertions and deletions: QScintilla while assistive technology is
@@ -147,6 +174,9 @@ private:
     void FinishChanges();
     void MarkChanged(long start, long end) const;
 
+    TEditorLook m_look;
+    // The lexer's own colours (text, paper) of each style it names, which the dark scheme turns.
+    QHash<int, QPair<QColor, QColor>> m_lexerColours;
     TTextEncoding m_encoding = TTextEncoding::Utf8;
     TLineEnd m_lineEnd = TLineEnd::CrLf;
     bool m_endLastLine = true;
@@ -167,8 +197,15 @@ private:
     std::unique_ptr<TAccessibilityObserver> m_accessibilityObserver;
 };
 
-// The font of source text: "Courier New" (fixed pitch), 13 pixels high, without anti-aliasing.
+// The font of source text: "Courier New" (fixed pitch), 13 pixels high, without anti-aliasing, or
+// the family and size a look names.
 QFont SourceFont();
+QFont SourceFont(const TEditorLook& look);
 // The same font sized in points for the widget's screen (or the primary screen), as QScintilla
 // takes font sizes only in points.
 QFont SourceFontInPoints(const QWidget* widget = nullptr);
+QFont SourceFontInPoints(const TEditorLook& look, const QWidget* widget);
+
+// A colour of the light scheme as the dark scheme shows it: the same hue with its lightness turned
+// over, so dark text becomes light and a light tint a dark one.
+QColor DarkSchemeColour(const QColor& light);

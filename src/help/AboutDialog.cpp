@@ -1,5 +1,6 @@
 #include "help/AboutDialog.h"
 
+#include "core/SettingsKeys.h"
 #include "core/SysHelpers.h"
 #include "help/LinkLabel.h"
 #include "workbench/WorkbenchHost.h"
@@ -455,8 +456,9 @@ QWidget* TfrmDLGAbout::MakeUpdatesPage()
         m_releaseNotes->setPlainText(QString::fromLatin1(AboutTexts::NoUpdateAddress) +
                                      QStringLiteral("\nSet \"%1\" in the section [%2] of %3 to the address of the "
                                                     "update file.")
-                                         .arg(QLatin1String(AboutSettings::UpdateUrl),
-                                              QLatin1String(AboutSettings::Section), m_host.Profile().SettingsFile));
+                                         .arg(QLatin1String(SettingsKeys::UpdateUrl.Name),
+                                              QLatin1String(SettingsKeys::UpdateUrl.Section->Name),
+                                              m_host.Profile().SettingsFile));
     }
 
     connect(m_check, &QPushButton::clicked, this, &TfrmDLGAbout::CheckForUpdates);

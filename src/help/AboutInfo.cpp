@@ -1,6 +1,7 @@
 #include "help/AboutInfo.h"
 
 #include "core/IniFile.h"
+#include "core/SettingsKeys.h"
 #include "core/SysHelpers.h"
 
 #include <QUrl>
@@ -35,11 +36,10 @@ TVersionInfo ProgramVersionInfo()
 TAboutAddresses ReadAboutAddresses(const QString& settingsFile)
 {
     const TBigIniFile ini(settingsFile);
-    const QByteArray section = AboutSettings::Section;
     TAboutAddresses addresses;
-    addresses.UpdateUrl = TrimText(ToText(ini.ReadString(section, AboutSettings::UpdateUrl, QByteArray())));
-    addresses.WebPage = TrimText(ToText(ini.ReadString(section, AboutSettings::WebPage, QByteArray())));
-    addresses.FeedbackEMail = TrimText(ToText(ini.ReadString(section, AboutSettings::FeedbackEMail, QByteArray())));
+    addresses.UpdateUrl = TrimText(ReadSettingText(ini, SettingsKeys::UpdateUrl));
+    addresses.WebPage = TrimText(ReadSettingText(ini, SettingsKeys::WebPage));
+    addresses.FeedbackEMail = TrimText(ReadSettingText(ini, SettingsKeys::FeedbackEMail));
     return addresses;
 }
 

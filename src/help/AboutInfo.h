@@ -17,22 +17,15 @@ struct TVersionInfo {
 };
 TVersionInfo ProgramVersionInfo();
 
-// The addresses the about box uses, from the section "Internet" of the settings file: "UpdateURL"
-// (the update-definition file), "WebPage" (the program's web page, the default of "AppURL") and
-// "FeedbackEMail" (the recipient of feedback). Each is empty when not set.
+// The addresses the about box uses, from the section "Internet" of the settings file (SettingsKeys.h):
+// "UpdateURL" (the update-definition file), "WebPage" (the program's web page, the default of
+// "AppURL") and "FeedbackEMail" (the recipient of feedback). Each is empty when not set.
 struct TAboutAddresses {
     QString UpdateUrl;
     QString WebPage;
     QString FeedbackEMail;
 };
 TAboutAddresses ReadAboutAddresses(const QString& settingsFile);
-
-namespace AboutSettings {
-inline constexpr char Section[] = "Internet";
-inline constexpr char UpdateUrl[] = "UpdateURL";
-inline constexpr char WebPage[] = "WebPage";
-inline constexpr char FeedbackEMail[] = "FeedbackEMail";
-}  // namespace AboutSettings
 
 // The name under which a maker publishes the update-definition file of this program.
 inline constexpr char UpdateDefinitionName[] = "Vellumo.KestrowUDF";

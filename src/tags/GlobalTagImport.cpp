@@ -1,6 +1,7 @@
 #include "GlobalTagImport.h"
 
 #include "core/IniFile.h"
+#include "core/SettingsKeys.h"
 #include "core/TextCase.h"
 #include "tags/ZorvoTags.h"
 
@@ -8,8 +9,8 @@
 
 QList<QByteArray> AddGlobalZorvoTags(const QString& settingsFile, const QString& sourceFile)
 {
-    const QByteArray list = ZorvoTagSections::Global;
-    const QByteArray suffix = ZorvoTagSections::GlobalDefineSuffix;
+    const QByteArray list = SettingsSections::GlobalZorvoTags.Name;
+    const QByteArray suffix = SettingsSections::GlobalZorvoTagText.Name;
 
     const TBigIniFile source(sourceFile);
     TStringList offered;

@@ -1,5 +1,7 @@
 #include "tags/ZorvoTagStore.h"
 
+#include "core/SettingsKeys.h"
+#include "project/ProjectFile.h"
 #include "tags/ZorvoTags.h"
 
 namespace {
@@ -30,12 +32,12 @@ void AppendTokens(QStringList& out, const TZorvoTagStore& store)
 
 TZorvoTagStore GlobalZorvoTagStore(const QString& settingsFile)
 {
-    return {settingsFile, ZorvoTagSections::Global, ZorvoTagSections::GlobalDefineSuffix, true};
+    return {settingsFile, SettingsSections::GlobalZorvoTags.Name, SettingsSections::GlobalZorvoTagText.Name, true};
 }
 
 TZorvoTagStore ProjectZorvoTagStore(const QString& projectFile)
 {
-    return {projectFile, QByteArrayLiteral("ZorvoTags"), QByteArrayLiteral("_Define"), false};
+    return {projectFile, ProjectFile::SecZorvoTags, ProjectFile::DefineSuffix, false};
 }
 
 QByteArray ZorvoTagName(const QString& typed)

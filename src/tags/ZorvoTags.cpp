@@ -3,6 +3,7 @@
 #include "project/ProjectFile.h"
 #include "tags/TagFileCache.h"
 
+#include "core/SettingsKeys.h"
 #include "core/SysHelpers.h"
 #include "core/TextCase.h"
 
@@ -87,7 +88,7 @@ TZorvoReplacements ProjectReplacements(const TBigIniFile& project)
 TZorvoReplacements GlobalReplacements(const TBigIniFile& settings)
 {
     TZorvoReplacements out;
-    AppendTags(out, settings, ZorvoTagSections::Global, ZorvoTagSections::GlobalDefineSuffix);
+    AppendTags(out, settings, SettingsSections::GlobalZorvoTags.Name, SettingsSections::GlobalZorvoTagText.Name);
     return out;
 }
 

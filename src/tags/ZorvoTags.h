@@ -41,13 +41,6 @@ inline constexpr qsizetype ZorvoExpansionFactor = 64;
 inline constexpr qsizetype ZorvoExpansionHeadroom = qsizetype(16) * 1024 * 1024;
 qsizetype ZorvoExpansionLimit(qsizetype inputSize);
 
-// Settings file sections of the global tags: "GlobalZorvoTags" lists the names and
-// NAME + "_GlobalDefine" holds each text.
-namespace ZorvoTagSections {
-inline constexpr char Global[] = "GlobalZorvoTags";
-inline constexpr char GlobalDefineSuffix[] = "_GlobalDefine";
-}  // namespace ZorvoTagSections
-
 // "#" + name with the letters a to z in upper case + "#".
 QByteArray ZorvoToken(const QByteArray& name);
 

@@ -4,6 +4,7 @@
 #include "workbench/ActionTable.h"
 #include "workbench/AppIcons.h"
 #include "workbench/DocumentArea.h"
+#include "workbench/Preferences.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QAction>
@@ -101,8 +102,7 @@ void TfrmMain::ConnectActions()
     m_host->SetCommand(TCommand::actViewerHelp, [this, help] { ViewerCommand(help->data().toInt()); });
     m_host->SetCommand(TCommand::actViewerMain, [this, main] { ViewerCommand(main->data().toInt()); });
     m_host->SetCommand(TCommand::actFileExit, [this] { close(); });
-    // The settings command is kept for its key and hint but offers nothing yet.
-    Action(TCommand::actFileSettings)->setVisible(false);
+    m_host->SetCommand(TCommand::actFileSettings, [this] { m_host->Preferences().ShowDialog(); });
     connect(PopupMenu(QStringLiteral("popMRU")), &QMenu::aboutToShow, this, &TfrmMain::popMRUPopup);
 }
 

@@ -3,10 +3,12 @@
 #include "core/IniFile.h"
 #include "core/Platform.h"
 #include "workbench/ActionTable.h"
+#include "workbench/AppearancePreferences.h"
 #include "workbench/BackgroundJobs.h"
 #include "workbench/DocumentArea.h"
 #include "workbench/JobStatusBar.h"
 #include "workbench/LogList.h"
+#include "workbench/Preferences.h"
 #include "workbench/Results.h"
 #include "workbench/ResultsPane.h"
 
@@ -43,6 +45,8 @@ TWorkbenchHost::TWorkbenchHost(const TWorkbenchWidgets& widgets, std::shared_ptr
     connect(this, &TWorkbenchHost::ProjectOpened, this, &TWorkbenchHost::DeleteTempFiles);
     connect(this, &TWorkbenchHost::ProjectSaved, this, &TWorkbenchHost::DeleteTempFiles);
     InstallJobsAndResults();
+    m_preferences = new TPreferences(*this);
+    InstallAppearancePreferences(*this);
 }
 
 TWorkbenchHost::~TWorkbenchHost()
@@ -79,6 +83,17 @@ TResultsModel& TWorkbenchHost::Results() const
 TBackgroundJobs& TWorkbenchHost::Jobs() const
 {
     return *m_jobs;
+}
+
+void TWorkbenchHost::SetProfile(const TProfileRecord& profile)
+{
+    m_profile = profile;
+    m_preferences->Load(profile.SettingsFile);
+}
+
+TPreferences& TWorkbenchHost::Preferences() const
+{
+    return *m_preferences;
 }
 
 void TWorkbenchHost::SetCommand(TCommand command, std::function<void()> handler)

@@ -107,7 +107,8 @@ public:
     QString ProgramFolder() const { return m_programFolder; }
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
     const TProfileRecord& Profile() const { return m_profile; }
-    void SetProfile(const TProfileRecord& profile) { m_profile = profile; }
+    // Sets the user's folders and reads the preferences from the settings file.
+    void SetProfile(const TProfileRecord& profile);
 
     // --- the open project
     QString ProjectFile() const { return m_projectFile; }

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "workbench/ActionTable.h"
 #include "workbench/DocumentArea.h"
+#include "workbench/Preferences.h"
 #include "workbench/RibbonBar.h"
 
 #include <QAction>
@@ -168,7 +169,7 @@ TEST_F(MainWindowTest, CommandTableHasEveryCommandWithItsCategoryCaptionKeyAndHi
     }
     EXPECT_EQ(window->Action(TCommand::actViewerHelp)->data().toInt(), 0);
     EXPECT_EQ(window->Action(TCommand::actViewerMain)->data().toInt(), 1);
-    EXPECT_FALSE(window->Action(TCommand::actFileSettings)->isVisible());
+    EXPECT_TRUE(window->Action(TCommand::actFileSettings)->isVisible());
 }
 
 TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
@@ -181,8 +182,7 @@ TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
     for (const QString& name : CommandNames())
         QObject::connect(ActionNamed(*window, name), &QAction::triggered, [&ran, name] { ran << name; });
 
-    // Key -> the command it runs; Exit comes last because it closes the window. The settings
-    // command is hidden, so its key runs nothing.
+    // Key -> the command it runs; Exit comes last because it closes the window.
     const QList<QPair<const char*, const char*>> keys = {
         {"Ctrl+N", "actFileNew"},
         {"Ctrl+O", "actFIleOpen"},
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
         {"F1", "actHelpContents"},
         {"Ctrl+F1", "actHelpAbout"},
         {"Alt+F12", "actFileSaveAsTemplate"},
-        {"F10", ""},
+        {"F10", "actFileSettings"},
         {"Ctrl+F6", "actToolsZorvoTags"},
         {"Ctrl+Alt+S", "actFileSaveAll"},
         {"Shift+Ctrl+Alt+N", "actProjNewScriptFile"},
@@ -232,6 +232,8 @@ TEST_F(MainWindowTest, EveryKeyRunsExactlyOneCommand)
         const QKeyCombination combination = QKeySequence(QString::fromLatin1(key))[0];
         QTest::keyClick(window.get(), combination.key(), combination.keyboardModifiers());
         EXPECT_EQ(ran, *command ? QStringList{QString::fromLatin1(command)} : QStringList());
+        // The Preferences dialog F10 opens would take the next keys.
+        if (QDialog* dialog = window->Host().Preferences().Dialog()) dialog->reject();
     }
     EXPECT_FALSE(window->isVisible());
 }
@@ -343,13 +345,13 @@ TEST_F(MainWindowTest, RibbonShowsTabsPanesAndButtons)
         EXPECT_EQ(actual[i].second, expected[i].second) << expected[i].first;
     }
 
-    // A ribbon button runs its action; the hidden settings command hides its button.
+    // A ribbon button runs its action; the settings command shows its button.
     window->show();
     TRibbonButton* editor = ribbon->Tabs()[0]->Panes()[0]->Buttons()[3];
     editor->click();
     EXPECT_EQ(window->nbMain()->currentIndex(), TfrmMain::PageMain);
     EXPECT_TRUE(editor->isChecked());
-    EXPECT_FALSE(ribbon->Tabs()[0]->Panes()[0]->Buttons()[1]->isVisible());
+    EXPECT_TRUE(ribbon->Tabs()[0]->Panes()[0]->Buttons()[1]->isVisible());
 }
 
 TEST_F(MainWindowTest, LayoutHasTheNamedControls)
