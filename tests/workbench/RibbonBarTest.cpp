@@ -133,7 +133,8 @@ TEST_F(RibbonBarTest, ArrowsHideWhenTheWindowGrowsAgain)
     ASSERT_TRUE(m_right->isVisible());
     m_right->click();
     QApplication::processEvents();
-    Resize(1280, 800);
+    // Wide enough for the widest tab (Main, with every button showing).
+    Resize(1440, 900);
     for (int index = 0; index < m_ribbon->Tabs().size(); ++index) {
         ShowTab(index);
         EXPECT_TRUE(CurrentTabFits()) << index;
