@@ -24,22 +24,54 @@ QByteArray ChoiceValue(const TSettingKey& key, const QByteArray& stored)
     return key.Default;
 }
 
-}  // namespace
-
-const QList<const TSettingsSection*>& SettingsSectionTable()
+QList<const TSettingsSection*>& Sections()
 {
 #define VELLUMO_SECTION_ADDRESS(id, name, kind) &SettingsSections::id,
-    static const QList<const TSettingsSection*> table = {VELLUMO_SETTINGS_SECTIONS(VELLUMO_SECTION_ADDRESS)};
+    static QList<const TSettingsSection*> table = {VELLUMO_SETTINGS_SECTIONS(VELLUMO_SECTION_ADDRESS)};
 #undef VELLUMO_SECTION_ADDRESS
     return table;
 }
 
-const QList<const TSettingKey*>& SettingsKeyTable()
+QList<const TSettingKey*>& Keys()
 {
 #define VELLUMO_KEY_ADDRESS(id, ...) &SettingsKeys::id,
-    static const QList<const TSettingKey*> table = {VELLUMO_SETTINGS_KEYS(VELLUMO_KEY_ADDRESS)};
+    static QList<const TSettingKey*> table = {VELLUMO_SETTINGS_KEYS(VELLUMO_KEY_ADDRESS)};
 #undef VELLUMO_KEY_ADDRESS
     return table;
+}
+
+bool SameName(const char* a, const char* b)
+{
+    return QByteArray(a).compare(QByteArray(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+const QList<const TSettingsSection*>& SettingsSectionTable()
+{
+    return Sections();
+}
+
+const QList<const TSettingKey*>& SettingsKeyTable()
+{
+    return Keys();
+}
+
+bool DeclareSettingsSection(const TSettingsSection& section)
+{
+    for (const TSettingsSection* known : Sections())
+        if (known == &section || SameName(known->Name, section.Name)) return false;
+    Sections().append(&section);
+    return true;
+}
+
+bool DeclareSettingKey(const TSettingKey& key)
+{
+    if (!Sections().contains(key.Section)) return false;
+    for (const TSettingKey* known : Keys())
+        if (known == &key || (known->Section == key.Section && SameName(known->Name, key.Name))) return false;
+    Keys().append(&key);
+    return true;
 }
 
 QByteArray GlobalTagTextSection(const QByteArray& name)

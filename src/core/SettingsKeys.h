@@ -94,9 +94,16 @@ VELLUMO_SETTINGS_KEYS(VELLUMO_DECLARE_KEY)
 #undef VELLUMO_DECLARE_KEY
 }  // namespace SettingsKeys
 
-// Every section and every key above, in the order declared.
+// Every section and every key above, in the order declared, then those features declared.
 const QList<const TSettingsSection*>& SettingsSectionTable();
 const QList<const TSettingKey*>& SettingsKeyTable();
+
+// A feature that keeps a setting of its own (one built apart from the program, or living in the
+// tests) declares its section and keys once, when it is installed; they must outlive the program's
+// use of them (constants). Refused (false) when a section of that name, or a key of that name in
+// its section, is declared already (letter case aside), or the key's section is not declared.
+bool DeclareSettingsSection(const TSettingsSection& section);
+bool DeclareSettingKey(const TSettingKey& key);
 
 // The section that holds the text of the global tag name: name + "_GlobalDefine".
 QByteArray GlobalTagTextSection(const QByteArray& name);

@@ -22,6 +22,18 @@ void TPreferences::Load(const QString& settingsFile)
     emit Changed();
 }
 
+bool TPreferences::DeclareKey(const TSettingKey& key)
+{
+    if (!DeclareSettingKey(key)) return false;
+    if (m_settingsFile.isEmpty()) return true;
+    try {
+        m_values.Set(key, ReadSettingBytes(TBigIniFile(m_settingsFile), key));
+    } catch (const EInOutError&) {
+        // As in Load: the default stays.
+    }
+    return true;
+}
+
 bool TPreferences::AddPage(const TPreferencesPageInfo& page)
 {
     if (page.Id.isEmpty() || !page.Factory) return false;

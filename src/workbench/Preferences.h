@@ -51,6 +51,9 @@ public:
     void Load(const QString& settingsFile);
     const TSettingsValues& Values() const { return m_values; }
 
+    // Declares a feature's own key (DeclareSettingKey, its section declared first) and reads its
+    // stored value once the settings file is known; false when the declaration is refused.
+    bool DeclareKey(const TSettingKey& key);
     // Adds a page at the end of the dialog's list; false when the id is empty or taken.
     bool AddPage(const TPreferencesPageInfo& page);
     QList<TPreferencesPageInfo> Pages() const { return m_pages; }

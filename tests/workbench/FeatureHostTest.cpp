@@ -4,16 +4,23 @@
 #include "TestFeature.h"
 #include "support/MainWindowFixture.h"
 
+#include "core/IniFile.h"
 #include "core/Settings.h"
+#include "workbench/BackgroundJobs.h"
+#include "workbench/Preferences.h"
+#include "workbench/PreferencesDialog.h"
 #include "workbench/RibbonBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,6 +28,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -421,4 +429,50 @@ TEST(FeatureHostPlaces, CommandsAddedBeforeThePlacesExistArePlacedWhenTheyArrive
     ASSERT_NE(ribbon->Tab(QStringLiteral("Tools")), nullptr);
     EXPECT_EQ(ribbon->Tab(QStringLiteral("Tools"))->Panes().size(), 1);
     EXPECT_EQ(toolBar->actions(), QList<QAction*>{registration.Action});
+}
+
+TEST_F(FeatureHostTest, FeatureSettingHasAPreferencesPageTheFeatureFollowsAndARestartKeeps)
+{
+    EXPECT_EQ(m_feature->GreetingLabel()->text(), QStringLiteral("Hello"));
+    // A key of that name is declared once.
+    EXPECT_FALSE(Host().Preferences().DeclareKey(TestGreetingKey));
+
+    // F10, the feature's page, a new greeting, OK.
+    PressKey(QStringLiteral("F10"));
+    auto* dialog = qobject_cast<TPreferencesDialog*>(Host().Preferences().Dialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->ShowPage(TestFeatureNames::PreferencesPage));
+    auto* greeting = dialog->findChild<QLineEdit*>(QStringLiteral("edtTestGreeting"));
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->text(), QStringLiteral("Hello"));
+    greeting->setText(QStringLiteral("Good morning"));
+    dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    EXPECT_EQ(m_feature->GreetingLabel()->text(), QStringLiteral("Good morning"));
+    EXPECT_EQ(TBigIniFile(SettingsFile()).ReadString("TestFeature", "Greeting", ""), QByteArray("Good morning"));
+
+    // The next start reads it back.
+    m_window.reset();
+    m_window = MakeWindow();
+    m_feature = InstallTestFeature(m_window->Host());
+    EXPECT_EQ(m_feature->GreetingLabel()->text(), QStringLiteral("Good morning"));
+}
+
+TEST_F(FeatureHostTest, FeatureJobRunsOnAWorkerAndStopsWhenCancelled)
+{
+    TJobHandle* job = m_feature->StartCountingJob(2000);
+    QSignalSpy finished(job, &TJobHandle::Finished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.at(0).at(0).toBool(), false);
+    EXPECT_EQ(m_feature->BottomLabel()->text(), QStringLiteral("2000"));
+
+    // A job that would run for ages stops when the status bar's cancel button is clicked.
+    job = m_feature->StartCountingJob(std::numeric_limits<qint64>::max());
+    QSignalSpy stopped(job, &TJobHandle::Finished);
+    auto* cancel = m_window->findChild<QAbstractButton*>(QStringLiteral("btnJobCancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTRY_VERIFY(cancel->isVisible());
+    cancel->click();
+    ASSERT_TRUE(stopped.wait(10000));
+    EXPECT_EQ(stopped.at(0).at(0).toBool(), true);
+    EXPECT_TRUE(m_feature->BottomLabel()->text().endsWith(QStringLiteral(" cancelled")));
 }

@@ -1,14 +1,22 @@
 #include "TestFeature.h"
 
+#include "workbench/BackgroundJobs.h"
+#include "workbench/Preferences.h"
+#include "workbench/PreferencesForm.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 TTestFeature::TTestFeature(TWorkbenchHost& host) : QObject(&host), m_host(host)
 {
     setObjectName(QStringLiteral("TestFeature"));
     AddCountCommand();
     AddPanels();
+    AddPreferences();
 }
 
 void TTestFeature::AddCountCommand()
@@ -39,6 +47,44 @@ void TTestFeature::AddPanels()
     m_bottomLabel->setObjectName(QStringLiteral("lblTestBottom"));
     m_host.AddToolView({TestFeatureNames::BottomView, QStringLiteral("Test Bottom"), QStringLiteral("view-list-text"),
                         TToolArea::Bottom, 500, m_bottomLabel});
+}
+
+void TTestFeature::AddPreferences()
+{
+    // Declared once per program: a second window of the same test program finds it declared.
+    DeclareSettingsSection(TestFeatureSection);
+    m_host.Preferences().DeclareKey(TestGreetingKey);
+    m_host.Preferences().AddPage({TestFeatureNames::PreferencesPage, QStringLiteral("Test Feature"),
+                                  QIcon::fromTheme(QStringLiteral("preferences-other")), [] {
+                                      auto* form = new TPreferencesForm;
+                                      form->AddText(TestGreetingKey, QStringLiteral("Greeting:"),
+                                                    QStringLiteral("edtTestGreeting"));
+                                      return form;
+                                  }});
+    m_greetingLabel = new QLabel;
+    m_greetingLabel->setObjectName(QStringLiteral("lblTestGreeting"));
+    m_sideLabel->parentWidget()->layout()->addWidget(m_greetingLabel);
+    const auto follow = [this] { m_greetingLabel->setText(m_host.Preferences().Values().Text(TestGreetingKey)); };
+    connect(&m_host.Preferences(), &TPreferences::Changed, this, follow);
+    follow();
+}
+
+TJobHandle* TTestFeature::StartCountingJob(qint64 steps)
+{
+    auto reached = std::make_shared<std::atomic<qint64>>(0);
+    TJob job;
+    job.Title = QStringLiteral("Counting");
+    job.Work = [steps, reached](TJobContext& context) {
+        for (qint64 step = 1; step <= steps && !context.Cancelled(); ++step) {
+            *reached = step;
+            context.Progress(step, steps, QStringLiteral("Step %1").arg(step));
+        }
+    };
+    job.Done = [this, reached](bool cancelled) {
+        m_bottomLabel->setText(QStringLiteral("%1%2").arg(*reached).arg(cancelled ? QStringLiteral(" cancelled")
+                                                                                 : QString()));
+    };
+    return m_host.Jobs().Run(std::move(job));
 }
 
 void TTestFeature::Count()
