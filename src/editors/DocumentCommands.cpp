@@ -1,8 +1,8 @@
 #include "editors/DocumentCommands.h"
 
+#include "core/DocumentEncoding.h"
 #include "core/FileIO.h"
 #include "core/Platform.h"
-#include "core/DocumentEncoding.h"
 #include "editors/DocumentWatch.h"
 #include "editors/HTMLEditor.h"
 #include "editors/ImageViewer.h"

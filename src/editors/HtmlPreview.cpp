@@ -1,8 +1,8 @@
 #include "editors/HtmlPreview.h"
 
+#include "core/DocumentEncoding.h"
 #include "core/FileIO.h"
 #include "core/InOutError.h"
-#include "core/DocumentEncoding.h"
 
 #include <QTextDocument>
 

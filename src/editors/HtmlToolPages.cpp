@@ -435,9 +435,8 @@ void THtmlToolPages::BuildZorvoTagsPage(const THtmlFrameCommands& frame)
     if (Offered(ProjectTagPropertiesRequest)) {
         m_btnProperties->setEnabled(true);
         const std::function<QString()> fileName = frame.FileName;
-        connect(m_btnProperties, &QToolButton::clicked, this, [this, fileName] {
-            m_host->Request(ProjectTagPropertiesRequest, fileName ? fileName() : QString());
-        });
+        connect(m_btnProperties, &QToolButton::clicked, this,
+                [this, fileName] { m_host->Request(ProjectTagPropertiesRequest, fileName ? fileName() : QString()); });
     }
     bar->addWidget(m_btnProperties);
     bar->addSeparator();

@@ -444,8 +444,7 @@ long TSourceEditor::PositionOf(int line, int column) const
     const long lastLine = SendScintilla(SCI_GETLINECOUNT) - 1;
     long editorLine = qBound(0L, long(line) - 1, lastLine);
     for (;;) {
-        const long below =
-            long(line) - 1 + long(m_breaks.CountBefore(SendScintilla(SCI_POSITIONFROMLINE, editorLine)));
+        const long below = long(line) - 1 + long(m_breaks.CountBefore(SendScintilla(SCI_POSITIONFROMLINE, editorLine)));
         if (below <= editorLine || editorLine == lastLine) break;
         editorLine = qMin(below, lastLine);
     }

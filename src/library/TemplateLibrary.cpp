@@ -1,9 +1,9 @@
 #include "library/TemplateLibrary.h"
 
+#include "core/DocumentEncoding.h"
 #include "core/FileIO.h"
 #include "core/InOutError.h"
 #include "core/SysHelpers.h"
-#include "core/DocumentEncoding.h"
 
 #include <QFileInfo>
 

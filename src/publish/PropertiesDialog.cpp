@@ -245,10 +245,9 @@ QWidget* TfrmDLGProperties::BuildZorvoTagsPage()
     holder->layout()->setContentsMargins(0, 0, 0, 0);
     m_tags.Page = holder;
     m_tags.ProjectFile = m_projectFile;
-    if (!m_host.HasRequest(ProjectZorvoTagEditorRequest))
-        holder->layout()->addWidget(new QLabel(NoTagEditor));
-    else
+    if (m_host.HasRequest(ProjectZorvoTagEditorRequest))
         m_host.Request(ProjectZorvoTagEditorRequest, QVariant::fromValue(&m_tags));
+    else holder->layout()->addWidget(new QLabel(NoTagEditor));
     content->addWidget(holder, 1);
     return NewPage(QStringLiteral("Page3"), TagsHeading, content);
 }

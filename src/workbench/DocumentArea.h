@@ -73,8 +73,8 @@ signals:
     // path is the document's file, empty for a new page never saved.
     void DocumentOpened(QWidget* page, const QString& path);
     void DocumentActivated(QWidget* page);
-    // Sent for every edit (typing, undo, a reload): listeners that do more than note it wait for
-    // a pause themselves.
+    // Sent after edits (typing, undo, a reload; the editors send one for the edits of one turn of
+    // the event loop): listeners that do more than note it wait for a pause themselves.
     void DocumentTextChanged(QWidget* page);
     void DocumentSaved(QWidget* page, const QString& path);
     // The page is still there, with its editor; it is deleted right after.

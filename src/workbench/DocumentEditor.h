@@ -16,7 +16,7 @@ enum TTabKind {
 };
 
 // A place in a document's text: its line and its column in that line's characters, both counted
-// from 1 as the file has them. 0 and 0 for a document without text.
+// from 1 as the file has them. 0 and 0 from a kind without text.
 struct TTextPosition {
     int Line = 0;
     int Column = 0;
@@ -79,7 +79,8 @@ public:
     // --- the text, for features that read the document (empty for kinds without text)
     // The bytes a save would write now: the file's encoding, byte order mark and line ends.
     virtual QByteArray SaveBytes() const { return QByteArray(); }
-    // The text as the editor holds it; its line breaks are those the file was loaded with.
+    // The text as the editor holds it: its line breaks as loaded or typed (a save writes each as
+    // the file's line end).
     virtual QString Text() const { return QString(); }
     virtual TTextPosition CaretPosition() const { return TTextPosition(); }
     virtual TTextSelection Selection() const { return TTextSelection(); }

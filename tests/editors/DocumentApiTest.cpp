@@ -149,8 +149,13 @@ TEST_F(DocumentApiTest, EditorsGiveTheirTextBytesCaretAndSelectionInTheFilesOwnL
     };
     const Case cases[] = {
         // Windows-1252 with CR LF lines: columns count characters, the bytes come back unchanged.
-        {"page.html", "<p>caf\xE9</p>\r\n<p>\x80 na\xEFve</p>\r\n", u"<p>café</p>\r\n<p>€ naïve</p>\r\n", {2, 6},
-         {2, 6}, 4, u"naïv"},
+        {"page.html",
+         "<p>caf\xE9</p>\r\n<p>\x80 na\xEFve</p>\r\n",
+         u"<p>café</p>\r\n<p>€ naïve</p>\r\n",
+         {2, 6},
+         {2, 6},
+         4,
+         u"naïv"},
         // UTF-8 with LF lines; a column past a line's end is its end, a line past the last the last.
         {"run.js", "var \xC3\xA9t\xC3\xA9 = 1;\nok();", u"var été = 1;\nok();", {1, 99}, {1, 13}, 0, u""},
         {"end.js", "one\ntwo\n", u"one\ntwo\n", {99, 2}, {3, 1}, 0, u""},
@@ -209,12 +214,9 @@ TEST_F(DocumentApiTest, LinesAndColumnsAreTheFilesAlongAVeryLongLine)
     auto window = MakeEditorsWindow();
     TDocumentEditor* editor = DocumentEditorOf(Documents(window.get()).OpenFile(path));
     ASSERT_NE(editor, nullptr);
-    const TTextPosition places[] = {{2, 1},
-                                    {2, int(TLongLineBreaks::PieceBytes) + 1},
-                                    {2, 5000},
-                                    {2, int(longLine.size()) + 1},
-                                    {3, 2},
-                                    {2, 4 * int(TSourceEditor::PiecedLineBytes) + 1}};
+    const TTextPosition places[] = {{2, 1},    {2, int(TLongLineBreaks::PieceBytes) + 1},
+                                    {2, 5000}, {2, int(longLine.size()) + 1},
+                                    {3, 2},    {2, 4 * int(TSourceEditor::PiecedLineBytes) + 1}};
     for (const TTextPosition& place : places) {
         SCOPED_TRACE(place.Column);
         editor->GoTo(place.Line, place.Column);
@@ -294,8 +296,7 @@ TEST_F(DocumentApiTest, KindsRegisteredLaterWinAndTheEditorsKeepTheirsOverAnothe
         ASSERT_NE(page, nullptr);
         if (qobject_cast<QLabel*>(page))
             EXPECT_EQ(taken, QStringList{QLatin1String(c.OpensIn) + QLatin1Char(' ') + QLatin1String(c.Name)});
-        else
-            EXPECT_STREQ(page->metaObject()->className(), c.OpensIn);
+        else EXPECT_STREQ(page->metaObject()->className(), c.OpensIn);
     }
 
     // File Open opens through the kinds as well.

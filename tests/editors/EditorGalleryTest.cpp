@@ -13,10 +13,10 @@
 #include "publish/PropertiesCommand.h"
 #include "support/GalleryDemo.h"
 #include "support/GallerySnap.h"
-#include "tags/TagsFeature.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
+#include "tags/TagsFeature.h"
 #include "workbench/DocumentArea.h"
 #include "workbench/MainWindow.h"
 #include "workbench/WorkbenchHost.h"
@@ -48,15 +48,17 @@ void Snap(QWidget* widget, const QString& name, QSize minimum)
 TEST(EditorGallery, HtmlEditorPreviewToolPagesAndSearchDialogs)
 {
     TGalleryDemo demo;
-    ASSERT_NO_FATAL_FAILURE(demo.Start([](const QString& dataFolder, const QString& site) {
-        // The demo's global ZorvoTags, as a user who imported them has them.
-        WriteBytes(dataFolder + QStringLiteral("Vellumo/Vellumo.cfg"),
-                   ReadBytes(site + QStringLiteral("/global-tags.cfg")));
-    }, [](TWorkbenchHost& host) {
-        // The features the ZorvoTags page's buttons ask for, so that they show as the program has them.
-        InstallTagsFeature(host);
-        InstallPropertiesFeature(host);
-    }));
+    ASSERT_NO_FATAL_FAILURE(demo.Start(
+        [](const QString& dataFolder, const QString& site) {
+            // The demo's global ZorvoTags, as a user who imported them has them.
+            WriteBytes(dataFolder + QStringLiteral("Vellumo/Vellumo.cfg"),
+                       ReadBytes(site + QStringLiteral("/global-tags.cfg")));
+        },
+        [](TWorkbenchHost& host) {
+            // The features the ZorvoTags page's buttons ask for, so that they show as the program has them.
+            InstallTagsFeature(host);
+            InstallPropertiesFeature(host);
+        }));
     TfrmMain& window = demo.Window();
     const QString site = demo.Site();
     const std::shared_ptr<TScriptedPrompter>& prompter = demo.Prompter;
