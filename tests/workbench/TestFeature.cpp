@@ -81,8 +81,8 @@ TJobHandle* TTestFeature::StartCountingJob(qint64 steps)
         }
     };
     job.Done = [this, reached](bool cancelled) {
-        m_bottomLabel->setText(QStringLiteral("%1%2").arg(*reached).arg(cancelled ? QStringLiteral(" cancelled")
-                                                                                 : QString()));
+        m_bottomLabel->setText(
+            QStringLiteral("%1%2").arg(*reached).arg(cancelled ? QStringLiteral(" cancelled") : QString()));
     };
     return m_host.Jobs().Run(std::move(job));
 }
