@@ -59,8 +59,13 @@ const QList<const TSettingKey*>& SettingsKeyTable()
 
 bool DeclareSettingsSection(const TSettingsSection& section)
 {
-    for (const TSettingsSection* known : Sections())
+    for (const TSettingsSection* known : Sections()) {
         if (known == &section || SameName(known->Name, section.Name)) return false;
+        // Such a name would be one of the sections a list per name makes (a global tag's text).
+        if (known->Kind == TSettingsSection::ListPerName &&
+            QByteArray(section.Name).toUpper().endsWith(QByteArray(known->Name).toUpper()))
+            return false;
+    }
     Sections().append(&section);
     return true;
 }

@@ -101,7 +101,8 @@ const QList<const TSettingKey*>& SettingsKeyTable();
 // A feature that keeps a setting of its own (one built apart from the program, or living in the
 // tests) declares its section and keys once, when it is installed; they must outlive the program's
 // use of them (constants). Refused (false) when a section of that name, or a key of that name in
-// its section, is declared already (letter case aside), or the key's section is not declared.
+// its section, is declared already (letter case aside), or the key's section is not declared; a
+// section whose name a list per name could make ("FOO_GlobalDefine") is refused too.
 bool DeclareSettingsSection(const TSettingsSection& section);
 bool DeclareSettingKey(const TSettingKey& key);
 

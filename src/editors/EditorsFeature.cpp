@@ -3,6 +3,7 @@
 #include "editors/DocumentCommands.h"
 #include "editors/EditorPreferences.h"
 #include "editors/HTMLEditor.h"
+#include "editors/HtmlToolPages.h"
 #include "editors/ImageDialog.h"
 #include "project/FileCategory.h"
 #include "workbench/DocumentArea.h"
@@ -35,6 +36,11 @@ void InstallEditorsFeature(TWorkbenchHost& host)
     // HTML editor (a file that is not text gets a tab that only names it).
     documents.RegisterDefaultKind([commands](const QString& path) { return commands->OpenFileInTab(path); });
     InstallEditorPreferencePages(host);
+    // The page editor's own keys work while it has the focus: no feature command may take them.
+    for (const THtmlWrapping& wrapping : HtmlWrappings())
+        if (*wrapping.Key) host.ReserveKey(QLatin1String(wrapping.Name), QLatin1String(wrapping.Key));
+    host.ReserveKey(QStringLiteral("actFileBrowse"), QStringLiteral("F5"));
+    host.ReserveKey(QStringLiteral("actInsertImage"), QStringLiteral("Ctrl+Shift+I"));
     // The image command of every page editor made from now on runs the insert-image dialog over
     // this host's window; once the host is gone it shows nothing.
     const QPointer<TWorkbenchHost> imageHost(&host);

@@ -67,6 +67,8 @@ void TPublishCommands::actProjPublishExecute()
     }
 
     m_runDialog(*dialog);
+    // The run writes its statistics into the project file: it ends before the roots are stored.
+    dialog->StopRun();
 
     // The roots are stored and the log taken over however the dialog was closed, the roots also
     // after no run at all; a failure to store the roots is reported after the log has the runs' lines.

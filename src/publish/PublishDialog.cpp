@@ -11,6 +11,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -221,6 +222,16 @@ void TfrmDLGPublish::btnPublishClick()
     m_job = m_host.Jobs().Run(std::move(job));
     connect(m_job, &TJobHandle::Progress, this,
             [this](qint64 done, qint64 total, const QString&) { ShowProgress(int(done), int(total)); });
+}
+
+void TfrmDLGPublish::StopRun()
+{
+    if (!m_job) return;
+    QEventLoop loop;
+    connect(m_job, &TJobHandle::Finished, &loop, &QEventLoop::quit);
+    connect(m_job, &QObject::destroyed, &loop, &QEventLoop::quit);
+    m_job->Cancel();
+    loop.exec();
 }
 
 void TfrmDLGPublish::btnCancelClick()

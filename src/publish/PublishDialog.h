@@ -9,10 +9,12 @@
 // pane under the source "Publish".
 
 #include "publish/PublishEngine.h"
+#include "workbench/BackgroundJobs.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -24,7 +26,6 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class TFolderEdit;
-class TJobHandle;
 class TWorkbenchHost;
 
 // A line of the dialog's log with the time it was logged.
@@ -47,6 +48,8 @@ public:
     // progress.
     void btnPublishClick();
     bool Running() const { return m_job != nullptr; }
+    // Cancels a run still going and waits, handling events, until it has ended.
+    void StopRun();
     // Asks the run to stop before its next file.
     void btnCancelClick();
 
@@ -79,7 +82,7 @@ private:
     void RunEnded(const TPublishOutcome& outcome);
 
     TWorkbenchHost& m_host;
-    TJobHandle* m_job = nullptr;
+    QPointer<TJobHandle> m_job;
     TFileHook m_fileHook;
     bool m_closeAfterRun = false;
 

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -243,12 +244,17 @@ TJobHandle* TBackgroundJobs::Run(TJob job)
 
 void TBackgroundJobs::CancelAllAndWait()
 {
-    const QList<TJobHandle*> running = m_running;
-    for (TJobHandle* job : running) job->Cancel();
-    m_pool->waitForDone();
-    // Every worker has returned: what they posted, and their Done, run now.
-    for (TJobHandle* job : running) {
-        while (!job->m_finished) job->Deliver();
+    // A Done that opens an error box runs an event loop, in which another job may finish and be
+    // deleted, or a new one start: hold the jobs by guarded pointers and go on until none is left.
+    while (!m_running.isEmpty()) {
+        QList<QPointer<TJobHandle>> running;
+        for (TJobHandle* job : std::as_const(m_running)) running.append(job);
+        for (const QPointer<TJobHandle>& job : std::as_const(running))
+            if (job) job->Cancel();
+        m_pool->waitForDone();
+        // Every worker has returned: what they posted, and their Done, run now.
+        for (const QPointer<TJobHandle>& job : std::as_const(running))
+            while (job && !job->m_finished) job->Deliver();
     }
 }
 

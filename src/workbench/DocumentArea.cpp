@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace {
@@ -138,7 +139,10 @@ void TDocumentArea::CloseTab(int index)
 {
     QWidget* page = m_tabs->widget(index);
     if (!page) return;
+    // A listener may close the page itself.
+    const QPointer<QWidget> guarded(page);
     if (m_announced.remove(page)) emit DocumentClosed(page, FileOf(page));
+    if (!guarded) return;
     m_tabs->removeTab(m_tabs->indexOf(page));
     delete page;
 }

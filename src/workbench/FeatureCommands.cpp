@@ -86,16 +86,16 @@ TCommandRegistration TWorkbenchHost::AddCommand(const TFeatureCommand& command)
     if (!command.Key.isEmpty()) {
         const QKeySequence key(command.Key, QKeySequence::PortableText);
         QKeySequence held;
-        const QAction* holder = IsReadableKey(key) ? KeyHolder(key, held) : nullptr;
+        const QString holder = IsReadableKey(key) ? KeyHolder(key, held) : QString();
         QString refusal;
         if (!IsReadableKey(key))
             refusal = QStringLiteral("Key %1 of %2 is no key; %2 has no key.").arg(command.Key, command.Name);
-        else if (holder && held == key)
+        else if (!holder.isEmpty() && held == key)
             refusal = QStringLiteral("Key %1 of %2 is already held by %3; %2 has no key.")
-                          .arg(KeyText(key), command.Name, holder->objectName());
-        else if (holder)
+                          .arg(KeyText(key), command.Name, holder);
+        else if (!holder.isEmpty())
             refusal = QStringLiteral("Key %1 of %2 overlaps key %3 of %4; %2 has no key.")
-                          .arg(KeyText(key), command.Name, KeyText(held), holder->objectName());
+                          .arg(KeyText(key), command.Name, KeyText(held), holder);
         if (refusal.isEmpty()) action->setShortcut(key);
         else AddRefusal(registration, refusal);
     }
@@ -115,7 +115,12 @@ TCommandRegistration TWorkbenchHost::AddCommand(const TFeatureCommand& command)
     return registration;
 }
 
-const QAction* TWorkbenchHost::KeyHolder(const QKeySequence& key, QKeySequence& held) const
+void TWorkbenchHost::ReserveKey(const QString& holder, const QString& key)
+{
+    m_reservedKeys.append({holder, QKeySequence(key, QKeySequence::PortableText)});
+}
+
+QString TWorkbenchHost::KeyHolder(const QKeySequence& key, QKeySequence& held) const
 {
     const auto holds = [&key, &held](const QAction* action) {
         for (const QKeySequence& shortcut : action->shortcuts()) {
@@ -127,10 +132,16 @@ const QAction* TWorkbenchHost::KeyHolder(const QKeySequence& key, QKeySequence& 
         return false;
     };
     for (const QAction* action : m_actions)
-        if (holds(action)) return action;
+        if (holds(action)) return action->objectName();
     for (const TAddedCommand& added : m_featureCommands)
-        if (added.Action && holds(added.Action)) return added.Action;
-    return nullptr;
+        if (added.Action && holds(added.Action)) return added.Action->objectName();
+    for (const TReservedKey& reserved : m_reservedKeys) {
+        if (KeysOverlap(reserved.Key, key)) {
+            held = reserved.Key;
+            return reserved.Holder;
+        }
+    }
+    return QString();
 }
 
 void TWorkbenchHost::SetCommandPlaces(const TCommandPlaces& places)

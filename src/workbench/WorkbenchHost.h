@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -30,7 +31,6 @@
 #include <memory>
 
 class QAction;
-class QKeySequence;
 class QListWidget;
 class QMenu;
 class QStackedWidget;
@@ -84,6 +84,10 @@ public:
     TCommandRegistration AddCommand(const TFeatureCommand& command);
     // The action of a command by its name, from the table or added by a feature; null if none.
     QAction* CommandAction(const QString& name) const;
+    // A key a feature's widgets hold themselves (an editor's own keys, active while it has the
+    // focus): no feature command may take it, or the toolkit would run neither. holder names the
+    // command in refusals.
+    void ReserveKey(const QString& holder, const QString& key);
     // Where feature commands show, set once by the window when it has built them; commands added
     // before are placed then.
     void SetCommandPlaces(const TCommandPlaces& places);
@@ -232,7 +236,13 @@ private:
     TCommandPlaces m_commandPlaces;
     // The command with a key that is key, begins it or begins with it, and that key in held; null
     // when none.
-    const QAction* KeyHolder(const QKeySequence& key, QKeySequence& held) const;
+    // The name of the command that holds key or a key overlapping it (held), else empty.
+    QString KeyHolder(const QKeySequence& key, QKeySequence& held) const;
+    struct TReservedKey {
+        QString Holder;
+        QKeySequence Key;
+    };
+    QVector<TReservedKey> m_reservedKeys;
     // Puts the command into its places once the window has handed them over; says what is
     // missing.
     QString PlaceCommand(const TAddedCommand& command);

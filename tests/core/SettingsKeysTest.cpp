@@ -98,3 +98,33 @@ TEST(SettingsKeys, WritesKeepTheFileLayoutAndEveryOtherSection)
     EXPECT_FALSE(SettingStored(ini, SettingsKeys::Left));
     EXPECT_TRUE(SettingStored(ini, SettingsKeys::Top));
 }
+
+TEST(SettingsKeys, AFeatureDeclaresItsOwnSectionAndKeysOnceAndNeverAGlobalTagsSection)
+{
+    static constexpr TSettingsSection section{"ProbeFeature", TSettingsSection::Keys};
+    static constexpr TSettingsSection sameName{"PROBEFEATURE", TSettingsSection::Keys};
+    static constexpr TSettingsSection tagText{"Footer_globaldefine", TSettingsSection::Keys};
+    static constexpr TSettingsSection undeclared{"ProbeUndeclared", TSettingsSection::Keys};
+    static constexpr TSettingKey key{&section, "Level", TSettingKey::Integer, "3", 1, 9, ""};
+    static constexpr TSettingKey sameKey{&section, "LEVEL", TSettingKey::Text, "", 0, 0, ""};
+    static constexpr TSettingKey stray{&undeclared, "Level", TSettingKey::Text, "", 0, 0, ""};
+
+    EXPECT_FALSE(DeclareSettingKey(key));  // its section first
+    EXPECT_TRUE(DeclareSettingsSection(section));
+    EXPECT_FALSE(DeclareSettingsSection(section));
+    EXPECT_FALSE(DeclareSettingsSection(sameName));
+    EXPECT_FALSE(DeclareSettingsSection(tagText));
+    EXPECT_FALSE(DeclareSettingsSection(SettingsSections::Options));
+    EXPECT_TRUE(DeclareSettingKey(key));
+    EXPECT_FALSE(DeclareSettingKey(key));
+    EXPECT_FALSE(DeclareSettingKey(sameKey));
+    EXPECT_FALSE(DeclareSettingKey(stray));
+    EXPECT_TRUE(SettingsKeyTable().contains(&key));
+    EXPECT_FALSE(SettingsSectionTable().contains(&tagText));
+
+    // Read and checked like the program's own keys.
+    TTestDir dir;
+    const QString file = dir.File(QStringLiteral("Vellumo.cfg"));
+    WriteBytes(file, "[ProbeFeature]\nLevel=12\n");
+    EXPECT_EQ(ReadSettingInteger(TBigIniFile(file), key), 9);
+}

@@ -333,3 +333,19 @@ TEST_F(DocumentApiTest, TagPageButtonsAskOtherFeaturesByNameAndAreOffWhenNonePro
     }
     EXPECT_EQ(asked, QStringList({"CustomTags ", "GlobalZorvoTagEditor ", "ProjectTagProperties " + path}));
 }
+
+TEST_F(DocumentApiTest, TheEditorsOwnKeysAreRefusedToFeatureCommands)
+{
+    auto window = MakeEditorsWindow();
+    // Keys a page editor holds while it has the focus: a window command on them would leave the
+    // toolkit running neither.
+    for (const char* key : {"Ctrl+B", "Ctrl+K", "Ctrl+2", "Ctrl+Shift+B", "F5", "Ctrl+Shift+I"}) {
+        TFeatureCommand command;
+        command.Name = QStringLiteral("actProbe") + QString::fromLatin1(key).remove(QLatin1Char('+'));
+        command.Key = QString::fromLatin1(key);
+        const TCommandRegistration registration = window->Host().AddCommand(command);
+        ASSERT_NE(registration.Action, nullptr) << key;
+        EXPECT_TRUE(registration.Action->shortcut().isEmpty()) << key;
+        EXPECT_FALSE(registration.Refusal.isEmpty()) << key;
+    }
+}

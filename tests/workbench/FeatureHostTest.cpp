@@ -230,7 +230,9 @@ TEST_F(FeatureHostTest, KeyHeldByAnotherCommandIsRefusedAndTheCommandAddedWithou
         {"actProbeZorvo", "Ctrl+F6", "actToolsZorvoTags"},
         {"actProbePrefix", "Ctrl+Alt+J, Ctrl+J", ""},
         {"actProbeStart", "Ctrl+Alt+J", "actProbePrefix"},  // would leave the longer key unreachable
+        {"actProbeBold", "Ctrl+Alt+B", "actEditorBold"},    // a key an editor holds itself
     };
+    Host().ReserveKey(QStringLiteral("actEditorBold"), QStringLiteral("Ctrl+Alt+B"));
     TWarningCatcher warnings;
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);
