@@ -4,6 +4,8 @@
 #include "workbench/PreferencesDialog.h"
 #include "workbench/WorkbenchHost.h"
 
+#include <memory>
+
 TPreferences::TPreferences(TWorkbenchHost& host) : QObject(&host), m_host(host)
 {
     setObjectName(QStringLiteral("Preferences"));
@@ -60,10 +62,17 @@ void TPreferences::Apply(const TSettingsValues& values)
 QDialog* TPreferences::ShowDialog(const QString& pageId)
 {
     if (!m_dialog) {
-        auto* dialog = new TPreferencesDialog(
-            m_pages, m_values,
-            [this](const TSettingsValues& values) { return m_host.RunCommand([&] { Apply(values); }); },
-            m_host.Window());
+        // The dialog gathers its pages' values over what it opened with: only the keys the pages
+        // changed since go on, over the current values (a key declared meanwhile keeps its value).
+        auto shown = std::make_shared<TSettingsValues>(m_values);
+        const auto applyChanges = [this, shown](const TSettingsValues& values) {
+            TSettingsValues changed = m_values;
+            for (const TSettingKey* key : values.Differences(*shown)) changed.Set(*key, values.Bytes(*key));
+            if (!m_host.RunCommand([&] { Apply(changed); })) return false;
+            *shown = values;
+            return true;
+        };
+        auto* dialog = new TPreferencesDialog(m_pages, m_values, applyChanges, m_host.Window());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_dialog = dialog;
         dialog->open();

@@ -478,3 +478,24 @@ TEST_F(FeatureHostTest, FeatureJobRunsOnAWorkerAndStopsWhenCancelled)
     EXPECT_EQ(stopped.at(0).at(0).toBool(), true);
     EXPECT_TRUE(m_feature->BottomLabel()->text().endsWith(QStringLiteral(" cancelled")));
 }
+
+TEST_F(FeatureHostTest, AKeyDeclaredWhileThePreferencesAreOpenKeepsItsStoredValue)
+{
+    static constexpr TSettingsSection section{"LateFeature", TSettingsSection::Keys};
+    static constexpr TSettingKey level{&section, "Level", TSettingKey::Integer, "1", 1, 9, ""};
+    TBigIniFile ini(SettingsFile());
+    ini.WriteString("LateFeature", "Level", "7");
+    ini.UpdateFile();
+
+    Host().Action(TCommand::actFileSettings)->trigger();
+    QDialog* dialog = Host().Preferences().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(DeclareSettingsSection(section));
+    ASSERT_TRUE(Host().Preferences().DeclareKey(level));
+    EXPECT_EQ(Host().Preferences().Values().Integer(level), 7);
+
+    // OK hands on only what the pages changed, not what the dialog did not know when it opened.
+    dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    EXPECT_EQ(Host().Preferences().Values().Integer(level), 7);
+    EXPECT_EQ(TBigIniFile(SettingsFile()).ReadString("LateFeature", "Level", ""), QByteArray("7"));
+}
