@@ -3,24 +3,19 @@
 // window could not answer input during the run (counter MaxGapMs, the largest over the
 // iterations). The same run of the engine alone, on the calling thread, is the baseline.
 
+#include "BenchHostWindow.h"
 #include "core/IniFile.h"
 #include "publish/FolderEdit.h"
 #include "publish/PublishDialog.h"
 #include "publish/PublishEngine.h"
-#include "workbench/Prompter.h"
-#include "workbench/WorkbenchHost.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -57,41 +52,10 @@ struct TSite {
     void ClearOut() const { QDir(Out).removeRecursively(); }
 };
 
-// The parts of a main window the host works on, on the screen.
-struct TWindow {
-    QWidget Window;
-    QStackedWidget* Views = new QStackedWidget(&Window);
-    QTabWidget* SidePanel = new QTabWidget(&Window);
-    QTabWidget* Documents = new QTabWidget(&Window);
-    QTabWidget* BottomArea = new QTabWidget(&Window);
-    QWidget* LogPane = new QWidget(&Window);
-    QListWidget* Log = new QListWidget(LogPane);
-    std::unique_ptr<TWorkbenchHost> Host;
-
-    TWindow()
-    {
-        for (int page = 0; page < 2; ++page) {
-            auto* view = new QWidget(Views);
-            new QVBoxLayout(view);
-            Views->addWidget(view);
-        }
-        auto* layout = new QVBoxLayout(&Window);
-        for (QWidget* part : {static_cast<QWidget*>(Views), static_cast<QWidget*>(SidePanel),
-                              static_cast<QWidget*>(Documents), static_cast<QWidget*>(BottomArea), LogPane})
-            layout->addWidget(part);
-        Host = std::make_unique<TWorkbenchHost>(
-            TWorkbenchWidgets{&Window, Views, SidePanel, Documents, BottomArea, LogPane, Log},
-            std::make_shared<TDialogPrompter>([this] { return &Window; }), nullptr);
-        Window.resize(1024, 720);
-        Window.show();
-        QApplication::processEvents();
-    }
-};
-
 void PublishWindowGap(benchmark::State& state)
 {
     TSite site;
-    TWindow window;
+    TBenchHostWindow window(true);
     window.Host->SetProjectFile(site.Project);
     double maxGapMs = 0;
     for (auto _ : state) {
