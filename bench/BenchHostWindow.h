@@ -32,8 +32,8 @@ struct TBenchHostWindow {
         }
         (new QVBoxLayout(LogPane))->addWidget(Log);
         auto* layout = new QVBoxLayout(&Window);
-        for (QWidget* part : {static_cast<QWidget*>(Views), static_cast<QWidget*>(SidePanel),
-                              static_cast<QWidget*>(Documents)})
+        for (QWidget* part :
+             {static_cast<QWidget*>(Views), static_cast<QWidget*>(SidePanel), static_cast<QWidget*>(Documents)})
             layout->addWidget(part);
         if (withBottomArea) {
             BottomArea = new QTabWidget(&Window);
