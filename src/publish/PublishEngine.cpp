@@ -211,7 +211,8 @@ TPublishOutcome TPublishEngine::Check(const QString& projectFile, const QString&
     return outcome;
 }
 
-TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot)
+TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot,
+                                    const TPublishOptions& options)
 {
     if (m_running.exchange(true)) {
         TPublishOutcome busy;

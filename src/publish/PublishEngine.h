@@ -43,6 +43,41 @@ inline constexpr char FilesProcessed[] = " - Files Processed";
 // The last line of a run that skipped listed files for a root: %1 files written of the %2 listed,
 // %3 of them not below the source root or the destination root.
 inline constexpr char PublishedOfListed[] = "%1 of %2 - Files Published, %3 not below the source or destination root";
+// After the destination path of a target whose output and destination file are what the last
+// run left there.
+inline constexpr char UnchangedInOutput[] = " - Unchanged in Output";
+// After the destination path of a file an earlier run published that the project no longer lists.
+inline constexpr char RemovedFromOutput[] = " - Removed from Output";
+inline constexpr char NotRemovedDueToError[] = " - Not removed from Output due to error";
+inline constexpr char NoLongerListedKept[] = " - No longer listed, kept in Output";
+inline constexpr char ChangedInOutputKept[] = " - No longer listed, changed in Output, kept";
+// The counts of a run: %1 files written, %2 unchanged, %3 removed.
+inline constexpr char WrittenUnchangedRemoved[] = "%1 written / %2 unchanged / %3 removed";
+// A run asked to remove more files than its limit removes none: %1 files, %2 the limit.
+inline constexpr char TooManyRemovals[] =
+    "%1 files are no longer listed, more than the limit of %2 removals: none was removed";
+// The publish record of the destination could not be saved (%1: the system's message); the next
+// run checks every file again.
+inline constexpr char RecordNotSaved[] = "The publish record could not be saved: %1";
+
+// A dry run's line of a target: its destination path, then what would happen and why.
+inline constexpr char WouldWrite[] = " - Would be written: %1";
+inline constexpr char WouldStay[] = " - Unchanged";
+inline constexpr char WouldRemove[] = " - Would be removed";
+inline constexpr char WouldKeep[] = " - No longer listed, would be kept";
+
+// Why a target is written (the reason after WouldWrite, and in TPublishDecision::Reason).
+inline constexpr char ReasonNew[] = "new";
+inline constexpr char ReasonChangedSource[] = "changed source";
+inline constexpr char ReasonChangedTag[] = "changed tag %1";  // %1: the tag's token, "#NAME#"
+inline constexpr char ReasonChangedTags[] = "changed tags";   // the tags' list itself changed
+inline constexpr char ReasonChangedOptions[] = "changed options";
+inline constexpr char ReasonChangedInDestination[] = "changed in the destination";
+inline constexpr char ReasonMissingInDestination[] = "missing in the destination";
+inline constexpr char ReasonUnchanged[] = "unchanged";
+inline constexpr char ReasonNoLongerListed[] = "no longer listed";
+inline constexpr char ReasonChangedInOutput[] = "no longer listed, changed in the destination";
+
 // The line of a run cancelled before its %1th of %2 entries.
 inline constexpr char CancelledAfter[] = "Publishing cancelled after %1 of %2 files.";
 
@@ -60,6 +95,37 @@ inline constexpr char SourceInsideDestination[] =
     "source root, or the source root itself.";
 }  // namespace PublishTexts
 
+// What the run does, or in a dry run would do, to one target.
+enum class TTargetAction {
+    Write,      // written: new, or its output or its destination file differs from the last run's
+    Unchanged,  // left as it is: its output and its destination file are the last run's
+    Remove,     // published earlier, no longer listed: removed (only when removals are asked for)
+    Keep,       // published earlier, no longer listed: kept (removals not asked for, over the limit,
+                // or changed in the destination since)
+    Skip        // not published: outside a root, the destination is a source file, an error, or
+                // it exists and the options say not to overwrite
+};
+
+struct TPublishDecision {
+    QString Target;    // the destination path as the log shows it
+    QString Relative;  // the path below the destination root, "/" between names
+    TTargetAction Action = TTargetAction::Write;
+    QString Reason;    // one of the Reason texts (a changed tag names its token); empty for Skip
+    QString Line;      // the log line the run (or the dry run) gives for it
+};
+
+// How a run goes beyond writing what changed.
+struct TPublishOptions {
+    // Decide and report every target (Decision, and a log line each), write nothing: no file, no
+    // record, no statistics, no project save.
+    bool DryRun = false;
+    // Remove the files an earlier run published that the project no longer lists, and that are
+    // still as that run left them.
+    bool Delete = false;
+    // More removals than this remove none (TPublishOutcome::RemovalsRefused), unless it is negative.
+    int MaxDeletes = 50;
+};
+
 // What the run tells its caller while it works. Every member may be left empty.
 struct TPublishCallbacks {
     // One log line, in order.
@@ -76,6 +142,8 @@ struct TPublishCallbacks {
     // A listed file the run did not publish because of an error or because it lies outside a
     // root: the source file, the log line said of it and the system's message (may be empty).
     std::function<void(const QString& source, const QString& line, const QString& message)> FileProblem;
+    // What is decided for each target, in list order, then for each file no longer listed.
+    std::function<void(const TPublishDecision& decision)> Decision;
 };
 
 enum class TPublishResult {
@@ -103,6 +171,15 @@ struct TPublishOutcome {
     int ErrorLines = 0;   // per-file error lines logged
     int Published = 0;    // files written to the destination
     int RootSkipped = 0;  // files skipped as not below the source root or the destination root
+    int SizeLimited = 0;  // pages not written because their tags expand past the size limit (also error lines)
+    int Written = 0;      // targets written (in a dry run: that would be written)
+    int Unchanged = 0;    // targets left as they were
+    int Removed = 0;      // files no longer listed that were removed (in a dry run: that would be)
+    int Kept = 0;         // files no longer listed that were kept
+    // More files to remove than TPublishOptions::MaxDeletes allowed: none was removed.
+    bool RemovalsRefused = false;
+    // Set when the destination's publish record could not be saved.
+    QString RecordError;
     // Set when the statistics could not be written to the project file (the run completed).
     QString StatisticsError;
 };
@@ -121,7 +198,12 @@ public:
     // the project file's folder, an empty source root is that folder). A second call while a run
     // is in progress (from a callback or another thread) returns AlreadyRunning at once. The
     // callbacks are called on the thread that runs it.
-    TPublishOutcome Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot);
+    TPublishOutcome Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot,
+                        const TPublishOptions& options = {});
+
+    // The folder for the publish records of destinations the run cannot keep a record in (the
+    // user's data folder); none when empty.
+    void SetRecordFolder(const QString& folder) { m_recordFolder = folder; }
 
     bool Running() const { return m_running; }
 
@@ -129,5 +211,6 @@ private:
     QString m_settingsFile;
     TPublishCallbacks m_callbacks;
     TZorvoClock m_clock;
+    QString m_recordFolder;
     std::atomic<bool> m_running{false};
 };
