@@ -134,7 +134,8 @@ struct TSite {
     TDecisions Expected(const TDecisions& changed) const
     {
         TDecisions all;
-        for (const QByteArray& file : files) all.insert(QString::fromUtf8(file), QStringLiteral("Unchanged: unchanged"));
+        for (const QByteArray& file : files)
+            all.insert(QString::fromUtf8(file), QStringLiteral("Unchanged: unchanged"));
         for (auto it = changed.cbegin(); it != changed.cend(); ++it) all.insert(it.key(), it.value());
         return all;
     }
@@ -166,10 +167,8 @@ TEST(IncrementalPublish, EachChangeWritesExactlyTheTargetsItAffects)
         std::function<QString(TSite&)> change;
         TDecisions changed;
     };
-    const auto allNew = TDecisions{{"index.html", WriteNew},
-                                   {"about.html", WriteNew},
-                                   {"plain.html", WriteNew},
-                                   {"img/logo.png", WriteNew}};
+    const auto allNew = TDecisions{
+        {"index.html", WriteNew}, {"about.html", WriteNew}, {"plain.html", WriteNew}, {"img/logo.png", WriteNew}};
     const QList<TCase> cases = {
         {"nothing changed", [](TSite&) { return QString(); }, {}},
         {"page edited",
@@ -394,8 +393,8 @@ TEST(IncrementalPublish, RemovalsTouchOnlyFilesAsTheRecordLeftThem)
     EXPECT_FALSE(outcome.RemovalsRefused);
     EXPECT_EQ(outcome.Removed, 2);
     EXPECT_EQ(done, planned);
-    EXPECT_EQ(Contents(s.out).keys(), (QStringList{QStringLiteral("about.html"), QStringLiteral("index.html"),
-                                                   QStringLiteral("mine.html")}));
+    EXPECT_EQ(Contents(s.out).keys(),
+              (QStringList{QStringLiteral("about.html"), QStringLiteral("index.html"), QStringLiteral("mine.html")}));
     EXPECT_TRUE(s.log.contains(s.out + QStringLiteral("plain.html") + QLatin1String(T::RemovedFromOutput)));
     // about.html was changed by hand before it was removed from the project (the first run
     // reported it and let go of it): it is the user's file now, and is never removed.
