@@ -331,7 +331,7 @@ TEST(IncrementalPublish, ADamagedRecordLeadsToAFullPublish)
     const QList<QPair<const char*, std::function<QByteArray(const QByteArray&)>>> damages = {
         {"cut short", [](const QByteArray& r) { return r.left(r.size() - 10); }},
         {"checksum of another text", [](const QByteArray& r) { return QByteArray(r).replace("p ", "c "); }},
-        {"another version", [](const QByteArray& r) { return QByteArray(r).replace("record 1", "record 9"); }},
+        {"another version", [](const QByteArray& r) { return "Vellumo publish record 9" + r.mid(r.indexOf('\n')); }},
         {"empty", [](const QByteArray&) { return QByteArray(); }},
         {"not a record", [](const QByteArray&) { return QByteArray("<html>\n"); }},
     };
