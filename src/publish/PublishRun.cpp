@@ -74,15 +74,29 @@ bool TPublishRun::PublishItem(int index)
 {
     const TPlanItem& item = m_plan.Items[index];
     if (item.Source.isEmpty()) return true;
-    // Only regular files are published (a named pipe must not block the run: it is opened without
-    // waiting, and left).
-    TCloser in;
-    in.fd = ::open(item.Source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const int openError = errno;
+    // Only regular files are published; a named pipe is never opened.
     struct stat sourceStatus;
-    if (in.fd >= 0 ? ::fstat(in.fd, &sourceStatus) != 0 : ::stat(item.Source.constData(), &sourceStatus) != 0)
-        return true;
-    if (!S_ISREG(sourceStatus.st_mode)) return true;
+    if (::stat(item.Source.constData(), &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) return true;
+    // Opened only when its bytes are needed: not for a file the record vouches for.
+    TCloser in;
+    int openError = 0;
+    bool opened = false;
+    const auto openSource = [&] {
+        if (opened) return in.fd >= 0;
+        opened = true;
+        in.fd = ::open(item.Source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        openError = errno;
+        struct stat now;
+        if (in.fd >= 0 && (::fstat(in.fd, &now) != 0 || !S_ISREG(now.st_mode))) {
+            // Replaced by something else meanwhile: not read.
+            openError = EINVAL;
+            ::close(in.fd);
+            in.fd = -1;
+        } else if (in.fd >= 0) {
+            sourceStatus = now;
+        }
+        return in.fd >= 0;
+    };
     const QString source = QFile::decodeName(item.Source);
 
     if (item.Relative.isEmpty()) {
@@ -112,8 +126,9 @@ bool TPublishRun::PublishItem(int index)
     const auto readData = [&] {
         if (haveData) return true;
         QString readError;
-        if (in.fd < 0) readError = SystemErrorText(openError);
-        if (in.fd < 0 || !ReadWholeFile(in.fd, data, &readError)) {
+        const bool open = openSource();
+        if (!open) readError = SystemErrorText(openError);
+        if (!open || !ReadWholeFile(in.fd, data, &readError)) {
             m_outcome.Result = TPublishResult::StoppedOnReadError;
             m_outcome.Message = source + QStringLiteral("\n\r") + readError;
             return false;
@@ -129,7 +144,7 @@ bool TPublishRun::PublishItem(int index)
     } else if (item.Page) {
         if (!readData()) return false;
         sourceHash = ContentHash(data);
-    } else if (in.fd < 0) {
+    } else if (!openSource()) {
         copyError = SystemErrorText(openError);
     } else {
         FileContentHash(in.fd, &sourceHash, &copyError);
@@ -274,7 +289,8 @@ bool TPublishRun::PublishItem(int index)
     } else if (!copyError.isEmpty()) {
         error = copyError;
     } else {
-        done = m_sink.Copy(relative, in.fd, sourceStatus, &written, &error);
+        done = openSource() ? m_sink.Copy(relative, in.fd, sourceStatus, &written, &error)
+                            : (error = SystemErrorText(openError), false);
     }
     if (!done) {
         FileError(source, shown, relative,
