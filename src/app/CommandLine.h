@@ -16,6 +16,7 @@
 struct TCommandLineOptions {
     TCommandLineOptions();
 
+    QCommandLineOption TagUsage;
     QCommandLineOption Publish, Source, Dest, Expand, Project, AddGlobalTags;
 };
 

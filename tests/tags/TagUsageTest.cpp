@@ -58,9 +58,8 @@ struct TSite {
         QStringList lines;
         for (const TTagUse& use : usage.Uses)
             lines.append(QStringLiteral("%1:%2: %3")
-                             .arg(QDir(dir.Path()).relativeFilePath(use.File))
-                             .arg(use.Line)
-                             .arg(usage.Describe(use)));
+                             .arg(QDir(dir.Path()).relativeFilePath(use.File), QString::number(use.Line),
+                                  usage.Describe(use)));
         return lines;
     }
 };
