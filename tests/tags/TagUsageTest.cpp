@@ -45,8 +45,8 @@ struct TSite {
             list += QByteArray::number(++n) + "=" + entry + "\r\n";
         }
         list += QByteArray::number(++n) + "=missing.html\r\n";
-        WriteBytes(project, "[Header]\r\nName=Demo\r\n" + header + list +
-                                TagSections("ZorvoTags", "_Define", projectTags));
+        WriteBytes(project,
+                   "[Header]\r\nName=Demo\r\n" + header + list + TagSections("ZorvoTags", "_Define", projectTags));
         WriteBytes(settings, TagSections("GlobalZorvoTags", "_GlobalDefine", globalTags));
     }
 
@@ -57,9 +57,9 @@ struct TSite {
         EXPECT_TRUE(usage.Unreadable.isEmpty()) << usage.Unreadable.join('\n').toStdString();
         QStringList lines;
         for (const TTagUse& use : usage.Uses)
-            lines.append(QStringLiteral("%1:%2: %3")
-                             .arg(QDir(dir.Path()).relativeFilePath(use.File), QString::number(use.Line),
-                                  usage.Describe(use)));
+            lines.append(
+                QStringLiteral("%1:%2: %3")
+                    .arg(QDir(dir.Path()).relativeFilePath(use.File), QString::number(use.Line), usage.Describe(use)));
         return lines;
     }
 };
@@ -88,8 +88,8 @@ TEST(TagUsage, FindsThePagesThatReachATagDirectlyOrThroughOtherTags)
          {},
          {{"js/site.js", "// #PAGEEND#"}, {"sub/a.htm", "#PageEnd##FOOTER#\n#pageend#"}},
          "FOOTER",
-         {"js/site.js:1: #PAGEEND# (uses #FOOTER#)", "sub/a.htm:1: #PAGEEND# (uses #FOOTER#)",
-          "sub/a.htm:1: #FOOTER#", "sub/a.htm:2: #PAGEEND# (uses #FOOTER#)"}},
+         {"js/site.js:1: #PAGEEND# (uses #FOOTER#)", "sub/a.htm:1: #PAGEEND# (uses #FOOTER#)", "sub/a.htm:1: #FOOTER#",
+          "sub/a.htm:2: #PAGEEND# (uses #FOOTER#)"}},
         {"two levels deep, across the project and the global tags, and a loop between tags",
          {{"Outer", "[#Middle#]"}, {"Loop1", "#LOOP2#"}, {"Loop2", "#Loop1##outer#"}},
          {{"Middle", "<#Leaf#>"}, {"Leaf", "x"}, {"Unrelated", "#Other#"}},
