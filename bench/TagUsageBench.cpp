@@ -69,7 +69,8 @@ struct TGeneratedSite {
             const QString path = root.path() + QStringLiteral("/site/") + name;
             QDir().mkpath(QFileInfo(path).path());
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size()) std::fprintf(stderr, "cannot write\n");
+            if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size())
+                std::fprintf(stderr, "cannot write\n");
             files.append(name.toUtf8());
             pages.append(path);
         }

@@ -32,9 +32,10 @@ struct TUsageSite {
         WriteBytes(site + QStringLiteral("index.html"), "<h1>#PROJNAME#</h1>\r\n#greeting#\r\n#Welcome# #GREETING#");
         WriteBytes(site + QStringLiteral("about.html"), "\n\n#WELCOME#\n");
         WriteBytes(site + QStringLiteral("style.css"), "#GREETING#");
-        WriteBytes(project, "[Header]\r\nName=Demo\r\n"
-                            "[Files]\r\nCount=4\r\n1=index.html\r\n2=style.css\r\n3=about.html\r\n4=gone.html\r\n"
-                            "[ZorvoTags]\r\nCount=1\r\n1=Welcome\r\n[Welcome_Define]\r\nCount=1\r\n1=<p>#GREETING#</p>\r\n");
+        WriteBytes(project,
+                   "[Header]\r\nName=Demo\r\n"
+                   "[Files]\r\nCount=4\r\n1=index.html\r\n2=style.css\r\n3=about.html\r\n4=gone.html\r\n"
+                   "[ZorvoTags]\r\nCount=1\r\n1=Welcome\r\n[Welcome_Define]\r\nCount=1\r\n1=<p>#GREETING#</p>\r\n");
         WriteBytes(data + QStringLiteral("Vellumo/Vellumo.cfg"),
                    "[GlobalZorvoTags]\r\nCount=1\r\n1=Greeting\r\n[Greeting_GlobalDefine]\r\nCount=1\r\n1=Hello\r\n");
     }
@@ -71,9 +72,8 @@ TEST(TagUsageCommand, PrintsEachUseThenHowManyPages)
         const char* Name;
         QByteArray Out;
     } cases[] = {
-        {"Greeting",
-         index + ":2: #GREETING#\n" + index + ":3: #WELCOME# (uses #GREETING#)\n" + index + ":3: #GREETING#\n" + about +
-             ":3: #WELCOME# (uses #GREETING#)\nUsed by 2 pages\n"},
+        {"Greeting", index + ":2: #GREETING#\n" + index + ":3: #WELCOME# (uses #GREETING#)\n" + index +
+                         ":3: #GREETING#\n" + about + ":3: #WELCOME# (uses #GREETING#)\nUsed by 2 pages\n"},
         {"#welcome#", index + ":3: #WELCOME#\n" + about + ":3: #WELCOME#\nUsed by 2 pages\n"},
         {"PROJNAME", index + ":1: #PROJNAME#\nUsed by 1 page\n"},
         {"Nowhere", "Used by no page\n"},
@@ -123,7 +123,8 @@ TEST(TagUsageCommand, ExitStatuses)
     // file that cannot be read stops the command (exit 3).
     const QString about = s.site + QStringLiteral("about.html");
     ASSERT_TRUE(QFile::setPermissions(about, QFileDevice::WriteOwner));
-    const TResult page = s.Run({tagUsage, QStringLiteral("welcome"), projectOption, s.project}, DropFileOverrideForChild);
+    const TResult page =
+        s.Run({tagUsage, QStringLiteral("welcome"), projectOption, s.project}, DropFileOverrideForChild);
     EXPECT_EQ(page.Status, 1) << page.Err.constData();
     EXPECT_TRUE(page.Out.endsWith(":3: #WELCOME#\nUsed by 1 page\n")) << page.Out.constData();
     EXPECT_TRUE(page.Err.startsWith("vellumo: " + PathBytes(about) + ": ")) << page.Err.constData();
