@@ -46,8 +46,8 @@ QByteArray TagNameArgument(const QString& typed)
 int RunTagUsageCommand(const QCommandLineParser& parser, const TCommandLineOptions& options,
                        const std::function<int(const QString& message)>& usageError)
 {
-    for (const QCommandLineOption* other :
-         {&options.Publish, &options.Expand, &options.AddGlobalTags, &options.Source, &options.Dest})
+    for (const QCommandLineOption* other : {&options.Publish, &options.Expand, &options.AddGlobalTags, &options.Source,
+                                            &options.Dest, &options.DryRun, &options.Delete, &options.MaxDeletes})
         if (parser.isSet(*other)) return usageError(QStringLiteral("--tag-usage takes one tag name and --project"));
     if (parser.values(options.TagUsage).size() > 1 || parser.values(options.Project).size() > 1)
         return usageError(QStringLiteral("--tag-usage takes one tag name and --project"));

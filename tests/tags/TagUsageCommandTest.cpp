@@ -104,6 +104,7 @@ TEST(TagUsageCommand, ExitStatuses)
         {{tagUsage}, 2, "Missing value"},
         {{tagUsage, QStringLiteral("A"), tagUsage, QStringLiteral("B"), projectOption, s.project}, 2, "one tag name"},
         {{tagUsage, QStringLiteral("A"), QStringLiteral("--publish"), s.project}, 2, "one tag name"},
+        {{tagUsage, QStringLiteral("A"), projectOption, s.project, QStringLiteral("--dry-run")}, 2, "one tag name"},
         {{tagUsage, QStringLiteral("A"), projectOption, s.dir.File(QStringLiteral("none.Vellumo"))},
          2,
          "project file not found"},
