@@ -142,7 +142,8 @@ TEST(TagUsage, FindsThePagesThatReachATagDirectlyOrThroughOtherTags)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         const TSite site(c.Project, c.Global, c.Files, c.Header);
-        EXPECT_EQ(site.Uses(c.Name), c.Expected);
+        // Joined, so that a failure shows the lines.
+        EXPECT_EQ(site.Uses(c.Name).join('\n').toStdString(), c.Expected.join('\n').toStdString());
     }
 }
 
