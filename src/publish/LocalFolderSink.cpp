@@ -219,7 +219,7 @@ bool TLocalFolderSink::SaveRecord(const TPublishRecord& record, QString* error)
 {
     if (m_dryRun) return false;
     const QByteArray data = record.Serialize();
-    QString destinationError;
+    QString destinationError = QStringLiteral("A listed file has the name of the record, %1").arg(PublishRecordName);
     if (m_recordInDestination) {
         const TDestinationTree::TFolder root = m_tree.Folder(QByteArray(), false);
         if (root.Status == TDestinationTree::Open) {
