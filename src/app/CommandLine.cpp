@@ -1,7 +1,11 @@
 #include "CommandLine.h"
 
 TCommandLineOptions::TCommandLineOptions()
-    : Publish(QStringLiteral("publish"), QStringLiteral("Publish the project, printing the publish log."),
+    : TagUsage(QStringLiteral("tag-usage"),
+               QStringLiteral("Print the lines of the project's pages that use the ZorvoTag NAME, "
+                              "directly or through other tags."),
+               QStringLiteral("NAME")),
+      Publish(QStringLiteral("publish"), QStringLiteral("Publish the project, printing the publish log."),
               QStringLiteral("PROJECT")),
       Source(QStringLiteral("source"),
              QStringLiteral("Source root for --publish (default: the project's; not stored)."), QStringLiteral("DIR")),
@@ -18,7 +22,7 @@ TCommandLineOptions::TCommandLineOptions()
                  QStringLiteral("N"), QStringLiteral("50")),
       Expand(QStringLiteral("expand"),
              QStringLiteral("Print FILE with its ZorvoTags expanded as the preview shows it."), QStringLiteral("FILE")),
-      Project(QStringLiteral("project"), QStringLiteral("The project whose tags --expand uses."),
+      Project(QStringLiteral("project"), QStringLiteral("The project of --expand and --tag-usage."),
               QStringLiteral("PROJECT")),
       AddGlobalTags(
           QStringLiteral("add-global-tags"),
@@ -45,6 +49,7 @@ QList<QCommandLineOption> SetUpCommandLine(QCommandLineParser& parser, const TCo
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption(options.TagUsage);
     parser.addOptions({options.Publish, options.Source, options.Dest, options.DryRun, options.Delete,
                        options.MaxDeletes, options.Expand, options.Project, options.AddGlobalTags});
     parser.addPositionalArgument(QStringLiteral("FILE"),

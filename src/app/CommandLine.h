@@ -16,6 +16,7 @@
 struct TCommandLineOptions {
     TCommandLineOptions();
 
+    QCommandLineOption TagUsage;
     QCommandLineOption Publish, Source, Dest, DryRun, Delete, MaxDeletes, Expand, Project, AddGlobalTags;
 };
 

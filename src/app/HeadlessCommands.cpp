@@ -1,6 +1,7 @@
 #include "HeadlessCommands.h"
 
 #include "CommandLine.h"
+#include "TagUsageCommand.h"
 #include "core/AppFolders.h"
 #include "core/FileIO.h"
 #include "core/IniFile.h"
@@ -246,6 +247,7 @@ int RunHeadless(int argc, char* argv[])
         parser.isSet(options.DryRun) || parser.isSet(options.Delete) || parser.isSet(options.MaxDeletes);
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+    if (parser.isSet(options.TagUsage)) return RunTagUsageCommand(parser, options, usageError);
     if (parser.isSet(addGlobalTags)) {
         if (parser.isSet(publish) || parser.isSet(expand) || publishOnly || parser.values(addGlobalTags).size() > 1)
             return usageError(QStringLiteral("--add-global-tags takes one file and no other command"));

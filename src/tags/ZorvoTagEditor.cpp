@@ -2,8 +2,12 @@
 
 #include "core/InOutError.h"
 #include "core/TextCase.h"
+#include "project/ProjectFile.h"
 #include "tags/TagPanes.h"
+#include "tags/TagUsage.h"
 #include "tags/ZorvoTags.h"
+#include "workbench/BackgroundJobs.h"
+#include "workbench/Results.h"
 #include "workbench/WorkbenchHost.h"
 
 #include <QComboBox>
@@ -32,6 +36,16 @@ const QString AnyFileFilter = QStringLiteral("Any File (*)");
 const QString DialogCaption = QStringLiteral("Global ZorvoTag Editor");
 const QString Heading = QStringLiteral("ZorvoTags");
 const QString GlobalWarning = QStringLiteral("Warning: Works directly with config file!");
+// The selected tag's uses.
+const QString UsageSource = QStringLiteral("Tag usage");
+const QString ShowUsesCaption = QStringLiteral("Show uses");
+const QString UsageTip =
+    QStringLiteral("The pages and scripts of the open project that use this tag, directly or through other tags.\n"
+                   "They are read as saved: a change to a tag's text counts once it is saved (Save Tag).");
+const QString NoProjectOpen = QStringLiteral("No project open");
+const QString LookingForUses = QStringLiteral("Looking for uses...");
+const QString UsesUnknown = QStringLiteral("Uses unknown: %1");
+const QString UsageJobTitle = QStringLiteral("Finding the uses of %1");
 
 constexpr int TagComboWidth = 200;
 constexpr int PaneWidth = 520;
@@ -69,6 +83,18 @@ TZorvoTagEditor::TZorvoTagEditor(TWorkbenchHost& host, const TZorvoTagStore& sto
     m_memTag->setMinimumSize(PaneWidth, PaneHeight);
     layout->addWidget(m_memTag);
 
+    auto* usageBar = new QHBoxLayout;
+    m_usage = new QLabel;
+    m_usage->setObjectName(QStringLiteral("lblTagUsage"));
+    m_usage->setToolTip(UsageTip);
+    m_showUsage = new QPushButton(ShowUsesCaption);
+    m_showUsage->setObjectName(QStringLiteral("btnShowTagUsage"));
+    m_showUsage->setToolTip(UsageTip);
+    m_showUsage->setEnabled(false);
+    usageBar->addWidget(m_usage, 1);
+    usageBar->addWidget(m_showUsage);
+    layout->addLayout(usageBar);
+
     for (const QByteArray& name : ReadZorvoTagNames(m_store)) m_cboTag->addItem(QString::fromUtf8(name), name);
     m_cboTag->setCurrentIndex(-1);
 
@@ -80,6 +106,7 @@ TZorvoTagEditor::TZorvoTagEditor(TWorkbenchHost& host, const TZorvoTagStore& sto
     connect(m_save, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnSaveTagClick));
     connect(m_open, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnOpenClick));
     connect(m_saveAs, &QToolButton::clicked, this, run(&TZorvoTagEditor::btnSaveAsClick));
+    connect(m_showUsage, &QPushButton::clicked, this, run(&TZorvoTagEditor::btnShowTagUsageClick));
     // Choosing a name, also the one already shown, switches the edited tag; a failed write of the
     // pane leaves the edited tag selected.
     connect(m_cboTag, qOverload<int>(&QComboBox::activated), this, [this] {
@@ -89,6 +116,11 @@ TZorvoTagEditor::TZorvoTagEditor(TWorkbenchHost& host, const TZorvoTagStore& sto
             if (m_cboTag->itemData(i).toByteArray() == *m_edited) index = i;
         Select(index);
     });
+}
+
+TZorvoTagEditor::~TZorvoTagEditor()
+{
+    if (m_usageJob) m_usageJob->Cancel();
 }
 
 TStringList TZorvoTagEditor::ListedNames() const
@@ -135,6 +167,7 @@ void TZorvoTagEditor::btnAddTagClick()
         LoadPane(*listed);
         Select(int(listed - names.cbegin()));
         m_edited = *listed;
+        RefreshUsage();
         return;
     }
     names.append(name);
@@ -143,6 +176,7 @@ void TZorvoTagEditor::btnAddTagClick()
     Select(m_cboTag->count() - 1);
     m_memTag->clear();
     m_edited = name;
+    RefreshUsage();
 }
 
 void TZorvoTagEditor::btnDeleteTagClick()
@@ -159,6 +193,7 @@ void TZorvoTagEditor::btnDeleteTagClick()
     }
     m_edited.reset();
     m_memTag->clear();
+    RefreshUsage();
 }
 
 void TZorvoTagEditor::btnSaveTagClick()
@@ -166,6 +201,7 @@ void TZorvoTagEditor::btnSaveTagClick()
     const std::optional<QByteArray> name = SelectedName();
     if (!name || name->isEmpty()) return;
     WriteZorvoTag(m_store, ListedNames(), *name, PaneLines(m_memTag));
+    RefreshUsage();
 }
 
 void TZorvoTagEditor::cboTagClick()
@@ -175,6 +211,7 @@ void TZorvoTagEditor::cboTagClick()
     if (m_edited && !m_edited->isEmpty()) WriteZorvoTagText(m_store, *m_edited, PaneLines(m_memTag));
     m_edited = chosen;
     if (!chosen->isEmpty()) LoadPane(*chosen);
+    RefreshUsage();
 }
 
 void TZorvoTagEditor::btnOpenClick()
@@ -197,6 +234,79 @@ void TZorvoTagEditor::btnSaveAsClick()
     if (!file.open(QIODevice::WriteOnly)) throw EInOutError(file.errorString());
     const QByteArray data = JoinTextLines(PaneLines(m_memTag));
     if (file.write(data) != data.size() || !file.commit()) throw EInOutError(file.errorString());
+}
+
+void TZorvoTagEditor::btnShowTagUsageClick()
+{
+    RefreshUsage(true);
+}
+
+QString TZorvoTagEditor::UsageProjectFile() const
+{
+    if (m_store.ListSection == ProjectFile::SecZorvoTags) return m_store.File;
+    return m_host.ProjectFile();
+}
+
+void TZorvoTagEditor::RefreshUsage(bool showRows)
+{
+    ++m_usageRequest;
+    if (m_usageJob) m_usageJob->Cancel();
+    const std::optional<QByteArray> name = SelectedName();
+    const QString projectFile = UsageProjectFile();
+    m_showUsage->setEnabled(name && !name->isEmpty() && !projectFile.isEmpty());
+    if (!m_showUsage->isEnabled()) {
+        m_usage->setText(name && projectFile.isEmpty() ? NoProjectOpen : QString());
+        return;
+    }
+    m_usage->setText(LookingForUses);
+
+    // The search reads every page, so a large site is searched on a worker thread; only what it
+    // delivers for the latest request reaches the editor, if the editor is still there.
+    const QString settingsFile = m_host.Profile().SettingsFile;
+    const QByteArray tag = *name;
+    const QPointer<TZorvoTagEditor> self(this);
+    const int request = m_usageRequest;
+    const QString title = UsageJobTitle.arg(QString::fromUtf8(ZorvoToken(tag)));
+    TJob job;
+    job.Title = title;
+    job.Work = [=](TJobContext& context) {
+        TTagUsage usage;
+        QString error;
+        qint64 searched = 0;
+        try {
+            usage = FindTagUsage(projectFile, settingsFile, tag, [&] {
+                context.Progress(searched++, 0, title);
+                return context.Cancelled();
+            });
+        } catch (const EInOutError& e) {
+            error = e.Message();
+        }
+        if (usage.Cancelled) return;
+        context.Post([=] {
+            if (self && self->m_usageRequest == request) self->ShowUsage(usage, error, showRows);
+        });
+    };
+    m_usageJob = m_host.Jobs().Run(std::move(job));
+}
+
+void TZorvoTagEditor::ShowUsage(const TTagUsage& usage, const QString& error, bool showRows)
+{
+    m_usageJob = nullptr;
+    if (!error.isEmpty()) {
+        m_usage->setText(UsesUnknown.arg(error));
+        if (showRows) m_host.Prompter().ShowError(error);
+        return;
+    }
+    m_usage->setText(UsedByText(usage.FileCount()));
+    if (!showRows) return;
+    QVector<TResultRow> rows;
+    rows.reserve(int(usage.Uses.size()) + usage.Unreadable.size());
+    for (const TTagUse& use : usage.Uses)
+        rows.append({use.File, use.Line, 1, TResultSeverity::Info, UsageSource, usage.Describe(use)});
+    for (const QString& unreadable : usage.Unreadable)
+        rows.append({QString(), 0, 0, TResultSeverity::Warning, UsageSource, unreadable});
+    m_host.Results().ClearSource(UsageSource);
+    m_host.Results().Add(rows, true);
 }
 
 TfrmDLGZorvoTags::TfrmDLGZorvoTags(TWorkbenchHost& host, QWidget* parent) : QDialog(parent), m_host(host)

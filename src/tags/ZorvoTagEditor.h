@@ -8,6 +8,7 @@
 #include "tags/ZorvoTagStore.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -17,7 +18,9 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TJobHandle;
 class TWorkbenchHost;
+struct TTagUsage;
 
 class TZorvoTagEditor : public QWidget {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
     // Lists the store's names (EInOutError when its file exists but cannot be read); nothing is
     // selected and there is no edited tag.
     TZorvoTagEditor(TWorkbenchHost& host, const TZorvoTagStore& store, QWidget* parent = nullptr);
+    // Stops the search for the selected tag's uses, if one runs.
+    ~TZorvoTagEditor() override;
 
     const TZorvoTagStore& Store() const { return m_store; }
     std::optional<QByteArray> EditedTag() const { return m_edited; }
@@ -45,6 +50,12 @@ public:
     // The pane from and to a file chosen in a dialog; loading needs a selected tag.
     void btnOpenClick();
     void btnSaveAsClick();
+    // The uses of the selected tag in the pages of the open project (the project file of a project
+    // store) go into the results pane, which comes up; lblTagUsage is brought up to date with them.
+    void btnShowTagUsageClick();
+    // The project whose pages lblTagUsage counts: the store's file for a project store, else the
+    // open project's; empty when none is open.
+    QString UsageProjectFile() const;
 
     // --- parts, named as in the window
     QToolButton* btnAddTag() const { return m_add; }
@@ -54,12 +65,18 @@ public:
     QToolButton* btnOpen() const { return m_open; }
     QToolButton* btnSaveAs() const { return m_saveAs; }
     QPlainTextEdit* memTag() const { return m_memTag; }
+    QLabel* lblTagUsage() const { return m_usage; }
+    QPushButton* btnShowTagUsage() const { return m_showUsage; }
 
 private:
     // The selected name, or none.
     std::optional<QByteArray> SelectedName() const;
     void Select(int index);
     void LoadPane(const QByteArray& name);
+    // Starts counting the selected tag's uses on a background job (stopping one that runs); the
+    // label says so until the job delivers. showRows also fills the results pane then.
+    void RefreshUsage(bool showRows = false);
+    void ShowUsage(const TTagUsage& usage, const QString& error, bool showRows);
 
     TWorkbenchHost& m_host;
     TZorvoTagStore m_store;
@@ -71,6 +88,10 @@ private:
     QToolButton* m_open = nullptr;
     QToolButton* m_saveAs = nullptr;
     QPlainTextEdit* m_memTag = nullptr;
+    QLabel* m_usage = nullptr;
+    QPushButton* m_showUsage = nullptr;
+    QPointer<TJobHandle> m_usageJob;
+    int m_usageRequest = 0;  // the latest search started; what older ones deliver is dropped
 };
 
 // TfrmDLGZorvoTags: the global ZorvoTag editor on the settings file. Closing it by any means

@@ -188,6 +188,8 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
         dialog.show();
         dialog.Editor()->cboTag()->setCurrentIndex(0);
         emit dialog.Editor()->cboTag()->activated(0);
+        QLabel* usage = dialog.Editor()->lblTagUsage();
+        EXPECT_TRUE(QTest::qWaitFor([usage] { return usage->text().startsWith(QStringLiteral("Used by")); }));
         SnapForHelp(&dialog, QStringLiteral("zorvotags-dialog.png"), QSize(500, 380), 560);
         dialog.reject();
     }
@@ -226,6 +228,8 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
         QComboBox* tags = qobject_cast<TZorvoTagEditor*>(dialog.TagEditor())->cboTag();
         tags->setCurrentIndex(tags->findText(QStringLiteral("Footer")));
         emit tags->activated(tags->currentIndex());
+        QLabel* usage = qobject_cast<TZorvoTagEditor*>(dialog.TagEditor())->lblTagUsage();
+        EXPECT_TRUE(QTest::qWaitFor([usage] { return usage->text().startsWith(QStringLiteral("Used by")); }));
         publishedCount = dialog.txtPub_PublishedCount()->text();
         const char* const pages[] = {"properties-site.png", "properties-options.png", "properties-zorvotags.png",
                                      "properties-publishing.png", "properties-ftp.png"};

@@ -1,5 +1,5 @@
 // A picture of the global ZorvoTag editor, written to the build folder's gallery/ for a person to
-// look at: two tags, the second chosen with its text in the pane.
+// look at: two tags, the second chosen with its text in the pane and the count of its pages.
 
 #include "support/GalleryDemo.h"
 #include "support/GallerySnap.h"
@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,9 @@ TEST(ZorvoTagsGallery, DialogWithTwoTags)
     dialog.show();
     dialog.Editor()->cboTag()->setCurrentIndex(1);
     emit dialog.Editor()->cboTag()->activated(1);
+    // The count of the pages that use the tag arrives from a background job.
+    QLabel* usage = dialog.Editor()->lblTagUsage();
+    EXPECT_TRUE(QTest::qWaitFor([usage] { return usage->text().startsWith(QStringLiteral("Used by")); }));
     QApplication::processEvents();
     SnapToGallery(&dialog, QStringLiteral(VELLUMO_GALLERY_FOLDER "/zorvotags-dialog.png"), QSize(500, 380));
     EXPECT_TRUE(demo.Prompter->Calls.isEmpty()) << demo.Prompter->Calls.join(QLatin1Char('\n')).toStdString();
