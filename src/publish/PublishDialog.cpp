@@ -400,10 +400,8 @@ void TfrmDLGPublish::PlanEnded(const TPublishOutcome& outcome)
     m_planState.Removals = outcome.Removed;
     if (!m_publishAfterPlan) return;
     m_publishAfterPlan = false;
-    if (m_planState.Complete)
-        PublishPlanned(m_host.ProjectFile(), m_planState.SourceRoot, m_planState.DestRoot);
-    else
-        ShowIdle();
+    if (m_planState.Complete) PublishPlanned(m_host.ProjectFile(), m_planState.SourceRoot, m_planState.DestRoot);
+    else ShowIdle();
 }
 
 void TfrmDLGPublish::ShowBusy()

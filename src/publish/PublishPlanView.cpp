@@ -140,8 +140,7 @@ void TPublishPlanView::Finish(const TPublishOutcome& outcome, bool removalsAsked
         return;
     }
     const QLocale locale;
-    QStringList parts{ToWrite.arg(locale.toString(outcome.Written)),
-                      Unchanged.arg(locale.toString(outcome.Unchanged))};
+    QStringList parts{ToWrite.arg(locale.toString(outcome.Written)), Unchanged.arg(locale.toString(outcome.Unchanged))};
     if (removalsAsked || outcome.Removed > 0) parts << ToRemove.arg(locale.toString(outcome.Removed));
     if (!removalsAsked || outcome.Kept > 0) parts << NoLongerListed.arg(locale.toString(outcome.Kept));
     if (m_skipped > 0) parts << Skipped.arg(locale.toString(m_skipped));

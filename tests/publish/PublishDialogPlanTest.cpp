@@ -26,6 +26,16 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+// Failures show the texts.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{' << texts.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
 namespace {
 
 // The rows of lvPlan as "file|action|reason".
@@ -212,8 +222,8 @@ TEST_F(PublishDialogPlanTest, ChkDeleteRemovesAFileNoLongerListedAndWithoutItThe
 // limit it does not ask. Publish is pressed while the plan with removals is still being made.
 TEST_F(PublishDialogPlanTest, MoreRemovalsThanThePreferenceAllowsAreConfirmedFirst)
 {
-    const QString question =
-        QStringLiteral("Question: 3 files are no longer listed.\n\rRemove them all? No publishes without removing any.");
+    const QString question = QStringLiteral(
+        "Question: 3 files are no longer listed.\n\rRemove them all? No publishes without removing any.");
     struct TCase {
         const char* Name;
         int Limit;
