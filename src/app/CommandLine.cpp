@@ -8,6 +8,14 @@ TCommandLineOptions::TCommandLineOptions()
       Dest(QStringLiteral("dest"),
            QStringLiteral("Destination root for --publish (default: the project's; not stored)."),
            QStringLiteral("DIR")),
+      DryRun(QStringLiteral("dry-run"),
+             QStringLiteral("With --publish: print what each file would get and why, and write nothing.")),
+      Delete(QStringLiteral("delete"),
+             QStringLiteral("With --publish: remove the files an earlier run published that the project no longer "
+                            "lists (only while they are as that run left them).")),
+      MaxDeletes(QStringLiteral("max-deletes"),
+                 QStringLiteral("With --delete: remove nothing when more than N files would go (default 50)."),
+                 QStringLiteral("N"), QStringLiteral("50")),
       Expand(QStringLiteral("expand"),
              QStringLiteral("Print FILE with its ZorvoTags expanded as the preview shows it."), QStringLiteral("FILE")),
       Project(QStringLiteral("project"), QStringLiteral("The project whose tags --expand uses."),
@@ -27,7 +35,9 @@ QList<QCommandLineOption> SetUpCommandLine(QCommandLineParser& parser, const TCo
                        "file (*.Vellumo) opens as the project, any other file as a document. Options count only\n"
                        "before FILE. The options below run without a window.\n"
                        "Global ZorvoTags are read from the settings file in the user's data folder.\n\n"
-                       "Exit status of --publish: 0 all files published, 1 some file logged an error line,\n"
+                       "Exit status of --publish: 0 every listed file published or already up to date, 1 some file\n"
+                       "not published (an error, the size limit of its tags, outside a root; a summary line says\n"
+                       "how many of each), removals refused over their limit or a record not saved,\n"
                        "2 usage error, missing project file, a file that is no project or empty destination root,\n"
                        "3 the run stopped because a page or script could not be read."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
@@ -35,8 +45,8 @@ QList<QCommandLineOption> SetUpCommandLine(QCommandLineParser& parser, const TCo
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOptions(
-        {options.Publish, options.Source, options.Dest, options.Expand, options.Project, options.AddGlobalTags});
+    parser.addOptions({options.Publish, options.Source, options.Dest, options.DryRun, options.Delete,
+                       options.MaxDeletes, options.Expand, options.Project, options.AddGlobalTags});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project file or a document to open in the window (optional)."),
                                  QStringLiteral("[FILE]"));

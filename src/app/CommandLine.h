@@ -16,7 +16,7 @@
 struct TCommandLineOptions {
     TCommandLineOptions();
 
-    QCommandLineOption Publish, Source, Dest, Expand, Project, AddGlobalTags;
+    QCommandLineOption Publish, Source, Dest, DryRun, Delete, MaxDeletes, Expand, Project, AddGlobalTags;
 };
 
 // Sets parser up with the program's description, --help, --version, the options and the optional

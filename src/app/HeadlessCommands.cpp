@@ -54,9 +54,34 @@ QString ExistingFile(const QString& path, const QString& what)
     return info.absoluteFilePath();
 }
 
-int Publish(const QString& projectArgument, const QCommandLineParser& parser, const QCommandLineOption& source,
-            const QCommandLineOption& dest)
+// The line that tells why a run did not publish every listed file.
+QString NotPublishedSummary(const TPublishOutcome& outcome)
 {
+    const int errors = outcome.ErrorLines - outcome.SizeLimited;
+    QStringList reasons;
+    if (errors > 0) reasons << QStringLiteral("%1 with an error").arg(errors);
+    if (outcome.SizeLimited > 0)
+        reasons << QStringLiteral("%1 over the size limit of its tags").arg(outcome.SizeLimited);
+    if (outcome.RootSkipped > 0) reasons << QStringLiteral("%1 outside a root").arg(outcome.RootSkipped);
+    return QStringLiteral("%1 files not published: %2")
+        .arg(outcome.ErrorLines + outcome.RootSkipped)
+        .arg(reasons.join(QStringLiteral(", ")));
+}
+
+int Publish(const QString& projectArgument, const QCommandLineParser& parser, const TCommandLineOptions& options)
+{
+    const QCommandLineOption& source = options.Source;
+    const QCommandLineOption& dest = options.Dest;
+    TPublishOptions runOptions;
+    runOptions.DryRun = parser.isSet(options.DryRun);
+    runOptions.Delete = parser.isSet(options.Delete);
+    bool validLimit = false;
+    runOptions.MaxDeletes = parser.value(options.MaxDeletes).toInt(&validLimit);
+    if (!validLimit || runOptions.MaxDeletes < 0) {
+        PrintError(
+            QStringLiteral("--max-deletes takes a number of files, not %1").arg(parser.value(options.MaxDeletes)));
+        return ExitUsage;
+    }
     const QString projectFile = ExistingFile(projectArgument, QStringLiteral("project file"));
     if (projectFile.isEmpty()) return ExitUsage;
     // A file that is no project is never written: publishing stores its statistics in the project.
@@ -88,8 +113,10 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
         callbacks.FileError = [](const QString& file, const QString& message) {
             PrintError(QStringLiteral("%1: %2").arg(file, message));
         };
-        TPublishEngine engine(ProfilePaths().SettingsFile, callbacks);
-        const TPublishOutcome outcome = engine.Run(projectFile, sourceRoot, destRoot);
+        const TProfileRecord profile = ProfilePaths();
+        TPublishEngine engine(profile.SettingsFile, callbacks);
+        engine.SetRecordFolder(profile.DataFolder + QStringLiteral("PublishRecords/"));
+        const TPublishOutcome outcome = engine.Run(projectFile, sourceRoot, destRoot, runOptions);
         std::fflush(stdout);
         switch (outcome.Result) {
         case TPublishResult::NoProject:
@@ -106,12 +133,26 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
         case TPublishResult::Ready:      // from Check only
             break;
         }
+        int status = ExitOk;
         if (!outcome.StatisticsError.isEmpty()) {
             PrintError(outcome.StatisticsError);
-            return ExitFileErrors;
+            status = ExitFileErrors;
         }
-        // Files skipped for a root were not published either: the site is incomplete.
-        return outcome.ErrorLines > 0 || outcome.RootSkipped > 0 ? ExitFileErrors : ExitOk;
+        if (!outcome.RecordError.isEmpty()) {
+            PrintError(QString::fromLatin1(PublishTexts::RecordNotSaved).arg(outcome.RecordError));
+            status = ExitFileErrors;
+        }
+        if (outcome.RemovalsRefused) {
+            PrintError(
+                QStringLiteral("no file was removed: more files are no longer listed than --max-deletes allows"));
+            status = ExitFileErrors;
+        }
+        // Files skipped for an error or a root were not published: the site is incomplete.
+        if (outcome.ErrorLines > 0 || outcome.RootSkipped > 0) {
+            PrintError(NotPublishedSummary(outcome));
+            status = ExitFileErrors;
+        }
+        return status;
     } catch (const EInOutError& e) {
         std::fflush(stdout);
         PrintError(e.Message());
@@ -201,10 +242,12 @@ int RunHeadless(int argc, char* argv[])
         PrintLine(QStringLiteral("Vellumo %1").arg(QCoreApplication::applicationVersion()));
         return ExitOk;
     }
+    const bool publishOnly =
+        parser.isSet(options.DryRun) || parser.isSet(options.Delete) || parser.isSet(options.MaxDeletes);
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
     if (parser.isSet(addGlobalTags)) {
-        if (parser.isSet(publish) || parser.isSet(expand) || parser.values(addGlobalTags).size() > 1)
+        if (parser.isSet(publish) || parser.isSet(expand) || publishOnly || parser.values(addGlobalTags).size() > 1)
             return usageError(QStringLiteral("--add-global-tags takes one file and no other command"));
         return AddGlobalTags(parser.value(addGlobalTags));
     }
@@ -212,9 +255,11 @@ int RunHeadless(int argc, char* argv[])
         return usageError(QStringLiteral("give either --publish or --expand"));
     if (parser.isSet(publish)) {
         if (parser.isSet(project) || parser.values(publish).size() > 1)
-            return usageError(QStringLiteral("--publish takes one project and the options --source and --dest"));
-        return Publish(parser.value(publish), parser, source, dest);
+            return usageError(QStringLiteral(
+                "--publish takes one project and the options --source, --dest, --dry-run, --delete and --max-deletes"));
+        return Publish(parser.value(publish), parser, options);
     }
+    if (publishOnly) return usageError(QStringLiteral("--dry-run, --delete and --max-deletes go with --publish"));
     if (parser.isSet(source) || parser.isSet(dest) || parser.values(expand).size() > 1)
         return usageError(QStringLiteral("--expand takes one file and the option --project"));
     if (!parser.isSet(project)) return usageError(QStringLiteral("--expand needs --project PROJECT"));

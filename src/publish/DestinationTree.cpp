@@ -33,7 +33,9 @@ QByteArray HandlePath(int handle)
 
 }  // namespace
 
-TDestinationTree::TDestinationTree(QByteArray root) : m_root(std::move(root)) {}
+TDestinationTree::TDestinationTree(QByteArray root, bool removeStale)
+    : m_root(std::move(root)), m_removeStale(removeStale)
+{}
 
 TDestinationTree::~TDestinationTree()
 {
@@ -53,7 +55,7 @@ TDestinationTree::TFolder TDestinationTree::Remember(const QByteArray& relative,
     }
     m_open.insert(relative, folder.Handle);
     // Once per run and folder, also when the folder is opened again after its handle was closed.
-    if (!m_cleaned.contains(relative)) {
+    if (m_removeStale && !m_cleaned.contains(relative)) {
         m_cleaned.insert(relative);
         RemoveStaleTemporaryFiles(folder.Handle);
     }

@@ -10,8 +10,9 @@
 
 class TDestinationTree {
 public:
-    // root: the destination root as an absolute path of bytes ending with "/".
-    explicit TDestinationTree(QByteArray root);
+    // root: the destination root as an absolute path of bytes ending with "/". A tree that only
+    // looks (removeStale false) leaves the temporary files of killed runs where they are.
+    explicit TDestinationTree(QByteArray root, bool removeStale = true);
     ~TDestinationTree();
     TDestinationTree(const TDestinationTree&) = delete;
     TDestinationTree& operator=(const TDestinationTree&) = delete;
@@ -39,6 +40,7 @@ private:
     bool InsideRoot(int handle);
 
     QByteArray m_root;
+    bool m_removeStale = true;
     QByteArray m_resolvedRoot;  // the root with its links resolved, without a final "/"
     QHash<QByteArray, int> m_open;
     QSet<QByteArray> m_cleaned;  // folders whose stale temporary files were removed

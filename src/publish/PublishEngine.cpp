@@ -1,7 +1,9 @@
 #include "PublishEngine.h"
 
-#include "publish/AtomicWrite.h"
-#include "publish/DestinationTree.h"
+#include "publish/LocalFolderSink.h"
+#include "publish/PublishInputs.h"
+#include "publish/PublishPlan.h"
+#include "publish/PublishRun.h"
 
 #include "project/FileCategory.h"
 #include "project/ProjectFile.h"
@@ -40,82 +42,6 @@ QString AbsoluteRoot(const QString& root, const QString& projectFolder)
     return AddBackslash(QDir::toNativeSeparators(QDir::cleanPath(path)));
 }
 
-// The files of the project that a run must never write onto: every listed file and the project
-// file, by their identity (device and inode, links followed). A file with more than one name is
-// the project's only under the same resolved path: replacing another name of it leaves it as it
-// was. Built when a destination first turns out to exist.
-class TProtectedFiles {
-public:
-    TProtectedFiles(const QByteArray& projectFile, const QList<QByteArray>& entryPaths)
-        : m_projectFile(projectFile), m_entryPaths(entryPaths)
-    {}
-
-    // existing: the status of the file at target, links followed.
-    bool Contains(const struct stat& existing, const QByteArray& target)
-    {
-        if (!m_built) Build();
-        const auto range = m_files.equal_range({quint64(existing.st_dev), quint64(existing.st_ino)});
-        if (range.first == range.second) return false;
-        if (existing.st_nlink <= 1) return true;
-        const QByteArray resolved = Resolved(target);
-        for (auto it = range.first; it != range.second; ++it)
-            if (!resolved.isEmpty() && Resolved(it.value()) == resolved) return true;
-        return false;
-    }
-
-private:
-    static QByteArray Resolved(const QByteArray& path)
-    {
-        char* resolved = ::realpath(path.constData(), nullptr);
-        if (!resolved) return QByteArray();
-        const QByteArray result(resolved);
-        std::free(resolved);
-        return result;
-    }
-
-    void Build()
-    {
-        m_built = true;
-        const auto add = [&](const QByteArray& path) {
-            struct stat status;
-            if (!path.isEmpty() && ::stat(path.constData(), &status) == 0)
-                m_files.insert({quint64(status.st_dev), quint64(status.st_ino)}, path);
-        };
-        add(m_projectFile);
-        for (const QByteArray& path : m_entryPaths) add(path);
-    }
-
-    QByteArray m_projectFile;
-    QList<QByteArray> m_entryPaths;
-    bool m_built = false;
-    QMultiHash<QPair<quint64, quint64>, QByteArray> m_files;
-};
-
-// A path of bytes with "." and ".." and repeated "/" taken out (as QDir::cleanPath does), for an
-// absolute path.
-QByteArray CleanPathBytes(const QByteArray& path)
-{
-    QList<QByteArray> parts;
-    for (const QByteArray& part : path.split('/')) {
-        if (part.isEmpty() || part == ".") continue;
-        if (part == "..") {
-            if (!parts.isEmpty()) parts.removeLast();
-            continue;
-        }
-        parts.append(part);
-    }
-    return '/' + parts.join('/');
-}
-
-// The path of a file list entry as bytes, so that a name that is not valid text is still found.
-QByteArray EntryPathBytes(const QByteArray& projectFolder, const QByteArray& entry)
-{
-    QByteArray path = entry;
-    path.replace('\\', '/');
-    if (!path.startsWith('/')) path.prepend(projectFolder);
-    return CleanPathBytes(path);
-}
-
 // path with the links of its existing part resolved: the nearest existing folder made canonical,
 // followed by the parts that do not exist yet. Ends with a separator.
 QString ResolvedFolder(const QString& path)
@@ -133,19 +59,6 @@ QString ResolvedFolder(const QString& path)
         missing.prepend(existing.mid(slash + 1));
         existing.truncate(slash);
     }
-}
-
-// The project's and the global ZorvoTags, read once per run.
-struct TRunTags {
-    TZorvoReplacements Project, Global;
-};
-
-TRunTags ReadTags(const QString& projectFile, const QString& settingsFile)
-{
-    TRunTags tags;
-    tags.Project = ProjectReplacements(TBigIniFile(projectFile));
-    if (!settingsFile.isEmpty()) tags.Global = GlobalReplacements(TBigIniFile(settingsFile));
-    return tags;
 }
 
 }  // namespace
@@ -236,65 +149,37 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         if (m_callbacks.Log) m_callbacks.Log(line);
     };
     const auto now = [&] { return ZorvoNow(m_clock); };
+    const bool dry = options.DryRun;
 
-    bool expandTags = true, duplicateDirs = true, overwrite = true;
-    TStringList entries;
     bool saveFirst = true;
     {
         const TBigIniFile project(projectFile);
         saveFirst = ReadProjectOptions(project).SaveOnPublish;
     }
-    if (saveFirst && m_callbacks.SaveProject) m_callbacks.SaveProject();
-    {
-        // Read again: the save may have changed the file.
-        const TBigIniFile project(projectFile);
-        entries = ReadProjectFiles(project);
-        expandTags = ReadProjectOptions(project).ZorvoTag;
-        const TPublishingSettings publishing = ReadPublishingSettings(project, projectFile);
-        duplicateDirs = publishing.DuplicateDirs;
-        overwrite = publishing.Overwrite;
-    }
-    outcome.Entries = int(entries.size());
+    // A dry run changes nothing, the project file included.
+    if (!dry && saveFirst && m_callbacks.SaveProject) m_callbacks.SaveProject();
+    // Read again: the save may have changed the file. Paths are bytes from here on, as the system
+    // takes them: a name that is not valid text is published like any other.
+    const TPublishPlan plan = MakePublishPlan(TBigIniFile(projectFile), projectFile, sourceAbsBytes);
+    outcome.Entries = int(plan.Items.size());
     const int maximum = outcome.Entries - 1;
 
     const QString editor = GetLoginUserName();
-    log(QString::fromLatin1(T::BeginsAt) + DateTimeText(now()));
-    log(QString::fromLatin1(T::Separator));
-    log(QString::fromLatin1(T::SourceDirectory) + outcome.SourceRoot);
-    log(QString::fromLatin1(T::DestinationDirectory) + outcome.DestRoot);
-    log(QString::fromLatin1(T::ProjectFilename) + projectFile);
-    log(QString::fromLatin1(T::PublishingEditor) + editor);
-    log(QString::fromLatin1(T::Separator));
+    if (!dry) {
+        log(QString::fromLatin1(T::BeginsAt) + DateTimeText(now()));
+        log(QString::fromLatin1(T::Separator));
+        log(QString::fromLatin1(T::SourceDirectory) + outcome.SourceRoot);
+        log(QString::fromLatin1(T::DestinationDirectory) + outcome.DestRoot);
+        log(QString::fromLatin1(T::ProjectFilename) + projectFile);
+        log(QString::fromLatin1(T::PublishingEditor) + editor);
+        log(QString::fromLatin1(T::Separator));
+    }
 
-    // Paths are bytes from here on, as the system takes them: a name that is not valid text is
-    // published like any other.
-    const QByteArray projectFolderBytes = QFile::encodeName(QDir::fromNativeSeparators(projectFolder));
-    QList<QByteArray> entryPaths;
-    entryPaths.reserve(entries.size());
-    for (const QByteArray& entry : std::as_const(entries))
-        entryPaths.append(entry.isEmpty() ? QByteArray() : EntryPathBytes(projectFolderBytes, entry));
-
-    TProtectedFiles protectedFiles(QFile::encodeName(QFileInfo(projectFile).absoluteFilePath()), entryPaths);
-    TDestinationTree destination(destAbsBytes);
-    const auto problem = [&](const QString& source, const QString& line, const QString& message) {
-        if (m_callbacks.FileProblem) m_callbacks.FileProblem(source, line, message);
-    };
-    // The error line of a file: logged, and its target and the system's message told.
-    const auto fileError = [&](const QString& source, const QString& line, const QByteArray& target,
-                               const QString& message) {
-        log(line);
-        ++outcome.ErrorLines;
-        if (m_callbacks.FileError) m_callbacks.FileError(QFile::decodeName(target), message);
-        problem(source, line, message);
-    };
-    std::optional<TRunTags> tags;
-    struct TCloser {
-        int fd = -1;
-        ~TCloser()
-        {
-            if (fd >= 0) ::close(fd);
-        }
-    };
+    TLocalFolderSink sink(destAbsBytes, plan.ProjectFiles, dry);
+    if (!m_recordFolder.isEmpty()) sink.SetFallbackRecordFolder(m_recordFolder);
+    if (plan.ListsRecordName) sink.KeepRecordOutsideDestination();
+    TPublishTags tags(projectFile, m_settingsFile, m_clock);
+    TPublishRun run(plan, sink, tags, options, m_callbacks, outcome, outcome.DestRoot, destAbsBytes);
 
     bool cancelled = false;
     for (int i = 0; i < outcome.Entries; ++i) {
@@ -304,118 +189,27 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
             break;
         }
         outcome.Processed = i + 1;
-
-        const QByteArray& sourceBytes = entryPaths[i];
-        if (sourceBytes.isEmpty()) continue;
-        // Only regular files are published (a named pipe must not block the run: it is opened
-        // without waiting, and left).
-        TCloser in;
-        in.fd = ::open(sourceBytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        const int openError = errno;
-        struct stat sourceStatus;
-        if (in.fd >= 0 ? ::fstat(in.fd, &sourceStatus) != 0 : ::stat(sourceBytes.constData(), &sourceStatus) != 0)
-            continue;
-        if (!S_ISREG(sourceStatus.st_mode)) continue;
-        const QString source = QFile::decodeName(sourceBytes);
-
-        if (sourceAbsBytes.isEmpty() || !sourceBytes.startsWith(sourceAbsBytes) ||
-            sourceBytes.size() == sourceAbsBytes.size()) {
-            const QString line = QDir::toNativeSeparators(source) + QLatin1String(T::OutsideSourceRoot);
-            log(line);
-            problem(source, line, QString());
-            ++outcome.RootSkipped;
-            continue;
-        }
-        const QByteArray rest = sourceBytes.mid(sourceAbsBytes.size());
-        const QByteArray target = destAbsBytes + rest;
-        const QString shown = outcome.DestRoot + QDir::toNativeSeparators(QFile::decodeName(rest));
-
-        const qsizetype slash = rest.lastIndexOf('/');
-        const QByteArray name = rest.mid(slash + 1);
-        const TDestinationTree::TFolder folder =
-            destination.Folder(slash < 0 ? QByteArray() : rest.left(slash), duplicateDirs);
-        // The file at the target, links followed: inside the held folder, or by its path when the
-        // folder is not open (to tell a link into the project from a link elsewhere).
-        struct stat current;
-        const bool present = folder.Status == TDestinationTree::Open
-                                 ? ::fstatat(folder.Handle, name.constData(), &current, 0) == 0
-                                 : ::stat(target.constData(), &current) == 0;
-        if (target == sourceBytes || (present && protectedFiles.Contains(current, target))) {
-            log(shown + QLatin1String(T::DestinationIsSource));
-            continue;
-        }
-
-        const bool page = IsPageOrScript(source);
-        QByteArray text;
-        if (page) {
-            QByteArray data;
-            QString readError;
-            if (in.fd < 0) readError = SystemErrorText(openError);
-            if (in.fd < 0 || !ReadWholeFile(in.fd, data, &readError)) {
-                outcome.Result = TPublishResult::StoppedOnReadError;
-                outcome.Message = source + QStringLiteral("\n\r") + readError;
-                return outcome;
-            }
-            // Read as lines and written with CR LF after each.
-            text = NormalizeLineBreaks(data);
-            if (expandTags && !text.isEmpty()) {
-                try {
-                    // The tags are read once per run, at the first page that uses them.
-                    if (!tags) tags = ReadTags(projectFile, m_settingsFile);
-                    // Three applications, the line breaks made even after each (what splitting
-                    // into lines and joining them again would give), within one size limit.
-                    text = ApplyZorvoReplacementsThreeTimes(text, tags->Project, tags->Global, m_clock);
-                } catch (const EInOutError& e) {
-                    outcome.Result = TPublishResult::StoppedOnReadError;
-                    outcome.Message = source + QStringLiteral("\n\r") + e.Message();
-                    return outcome;
-                } catch (const EZorvoExpansionLimit& e) {
-                    // Nothing of this page is written; the run goes on with the next file.
-                    fileError(source, shown + QLatin1String(T::NotCreatedDueToError), target, e.Message());
-                    continue;
-                }
-            }
-        }
-
-        if (folder.Status == TDestinationTree::Outside) {
-            const QString line = shown + QLatin1String(T::OutsideDestinationRoot);
-            log(line);
-            problem(source, line, QString());
-            ++outcome.RootSkipped;
-            continue;
-        }
-
-        QString error;
-        bool written = false;
-        const bool exists = folder.Status == TDestinationTree::Open && present && S_ISREG(current.st_mode);
-        if (!overwrite && exists) {
-            log(shown + QLatin1String(T::ExistsSkipping));
-            continue;
-        }
-        if (folder.Status != TDestinationTree::Open) {
-            error = SystemErrorText(folder.Error);
-        } else if (exists && ((current.st_mode & 0222) == 0 ||
-                              ::faccessat(folder.Handle, name.constData(), W_OK, AT_EACCESS) != 0)) {
-            // Replacing goes through a new file, which a read-only target would not stop; the
-            // user made it read-only to keep it, so it is kept.
-            error = QStringLiteral("The file is read-only");
-        } else if (page) {
-            written = WriteFileAt(folder.Handle, name, text, exists ? current.st_mode : 0, &error);
-        } else if (in.fd < 0) {
-            error = SystemErrorText(openError);
-        } else {
-            written = CopyFileAt(in.fd, sourceStatus, folder.Handle, name, &error);
-        }
-        if (written) {
-            ++outcome.Published;
-            log(shown + QLatin1String(page || !overwrite ? T::CreatedInOutput : T::CopiedToOutput));
-        } else {
-            fileError(source, shown + QLatin1String(page ? T::NotCreatedDueToError : T::NotCopiedDueToError), target,
-                      error);
+        if (!run.PublishItem(i)) {
+            // What was written so far is recorded; the run ends without its closing lines.
+            run.SaveRecord();
+            return outcome;
         }
     }
+    if (!cancelled) run.HandleUnlisted();
+    run.SaveRecord();
 
+    if (dry) {
+        log(QString::fromLatin1(T::DryRunCounts).arg(outcome.Written).arg(outcome.Unchanged).arg(outcome.Removed));
+        outcome.Result = cancelled ? TPublishResult::Cancelled : TPublishResult::Completed;
+        return outcome;
+    }
     if (cancelled) log(QString::fromLatin1(T::CancelledAfter).arg(outcome.Processed).arg(outcome.Entries));
+    // A run that found what an earlier one left tells what it did not have to write.
+    if (outcome.Unchanged > 0 || outcome.Removed > 0 || outcome.Kept > 0)
+        log(QString::fromLatin1(T::WrittenUnchangedRemoved)
+                .arg(outcome.Written)
+                .arg(outcome.Unchanged)
+                .arg(outcome.Removed));
     log(QString::fromLatin1(T::Separator));
     const QDateTime end = now();
     log(QString::fromLatin1(T::EndsAt) + DateTimeText(end));

@@ -51,6 +51,8 @@ inline constexpr char RemovedFromOutput[] = " - Removed from Output";
 inline constexpr char NotRemovedDueToError[] = " - Not removed from Output due to error";
 inline constexpr char NoLongerListedKept[] = " - No longer listed, kept in Output";
 inline constexpr char ChangedInOutputKept[] = " - No longer listed, changed in Output, kept";
+// The last line of a dry run: %1 targets to write, %2 unchanged, %3 to remove.
+inline constexpr char DryRunCounts[] = "Dry run: %1 to write / %2 unchanged / %3 to remove, nothing written";
 // The counts of a run: %1 files written, %2 unchanged, %3 removed.
 inline constexpr char WrittenUnchangedRemoved[] = "%1 written / %2 unchanged / %3 removed";
 // A run asked to remove more files than its limit removes none: %1 files, %2 the limit.
@@ -110,8 +112,8 @@ struct TPublishDecision {
     QString Target;    // the destination path as the log shows it
     QString Relative;  // the path below the destination root, "/" between names
     TTargetAction Action = TTargetAction::Write;
-    QString Reason;    // one of the Reason texts (a changed tag names its token); empty for Skip
-    QString Line;      // the log line the run (or the dry run) gives for it
+    QString Reason;  // one of the Reason texts (a changed tag names its token); empty for Skip
+    QString Line;    // the log line the run (or the dry run) gives for it
 };
 
 // How a run goes beyond writing what changed.

@@ -276,9 +276,25 @@ bool FilterableToken(const QByteArray& token)
 
 }  // namespace
 
+QByteArray ZorvoValue(const TZorvoReplacement& replacement, const TZorvoClock& clock)
+{
+    return ValueOf(replacement, clock);
+}
+
 QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacements& project,
                                   const TZorvoReplacements& global, const TZorvoClock& clock, qsizetype maxSize)
 {
+    return ApplyZorvoReplacementsNotingUse(text, project, global, clock, maxSize, nullptr);
+}
+
+QByteArray ApplyZorvoReplacementsNotingUse(const QByteArray& text, const TZorvoReplacements& project,
+                                           const TZorvoReplacements& global, const TZorvoClock& clock,
+                                           qsizetype maxSize, TZorvoUse* used)
+{
+    if (used) {
+        used->Project.resize(project.size());
+        used->Global.resize(global.size());
+    }
     maxSize = LimitFor(text, maxSize);
     QByteArray result = text;
     // Every token that begins with "#" needs one in the text; most pages hold a few dozen.
@@ -290,10 +306,15 @@ QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacemen
     if (hasHash) segments.Rebuild(result);
     std::vector<TInsertion> insertions;
     for (const TZorvoReplacements* list : {&project, &global}) {
+        std::vector<bool>* usedFlags = used ? (list == &project ? &used->Project : &used->Global) : nullptr;
         for (const TZorvoReplacement& r : *list) {
             const QByteArray& token = r.Token;
             if (token.isEmpty() || result.isEmpty()) continue;
-            const auto value = [&] { return ValueOf(r, clock); };
+            // Asked for exactly when the token is found.
+            const auto value = [&] {
+                if (usedFlags) (*usedFlags)[size_t(&r - list->data())] = true;
+                return ValueOf(r, clock);
+            };
             if (FilterableToken(token)) {
                 if (!hasHash) continue;
                 if (!segments.MayHold(SegmentHash(token.constData() + 1, token.constData() + token.size() - 1)))
@@ -449,12 +470,13 @@ QByteArray ExpandZorvoTextThreeTimes(const QByteArray& text, const QString& proj
 }
 
 QByteArray ApplyZorvoReplacementsThreeTimes(const QByteArray& text, const TZorvoReplacements& project,
-                                            const TZorvoReplacements& global, const TZorvoClock& clock)
+                                            const TZorvoReplacements& global, const TZorvoClock& clock, TZorvoUse* used)
 {
     const qsizetype maxSize = ZorvoExpansionLimit(text.size());
     QByteArray result = NormalizeLineBreaksWithin(text, maxSize);
     for (int i = 0; i < 3 && !result.isEmpty(); ++i)
-        result = NormalizeLineBreaksWithin(ApplyZorvoReplacements(result, project, global, clock, maxSize), maxSize);
+        result = NormalizeLineBreaksWithin(
+            ApplyZorvoReplacementsNotingUse(result, project, global, clock, maxSize, used), maxSize);
     return result;
 }
 

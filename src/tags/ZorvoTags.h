@@ -61,6 +61,16 @@ struct TZorvoReplacement {
 };
 using TZorvoReplacements = std::vector<TZorvoReplacement>;
 
+// The value a replacement puts in now (the clock tags: the date or time of the clock).
+QByteArray ZorvoValue(const TZorvoReplacement& replacement, const TZorvoClock& clock);
+
+// Which replacements of an expansion found their token in the text, by their place in the project
+// and the global list. A replacement whose token was never found had no part in the result, so
+// the result stays the same whatever its value is.
+struct TZorvoUse {
+    std::vector<bool> Project, Global;
+};
+
 // The built-in tags (in their order) followed by the project tags (in list order) of a project
 // file's store.
 TZorvoReplacements ProjectReplacements(const TBigIniFile& project);
@@ -75,6 +85,10 @@ TZorvoReplacements GlobalReplacements(const TBigIniFile& settings);
 // stands for ZorvoExpansionLimit(text.size()).
 QByteArray ApplyZorvoReplacements(const QByteArray& text, const TZorvoReplacements& project,
                                   const TZorvoReplacements& global, const TZorvoClock& clock, qsizetype maxSize = -1);
+// The same, noting in used the replacements whose token was found (it is sized to the lists).
+QByteArray ApplyZorvoReplacementsNotingUse(const QByteArray& text, const TZorvoReplacements& project,
+                                           const TZorvoReplacements& global, const TZorvoClock& clock,
+                                           qsizetype maxSize, TZorvoUse* used);
 QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoReplacements& project,
                                            const TZorvoReplacements& global, const TZorvoClock& clock,
                                            qsizetype maxSize = -1);
@@ -82,8 +96,10 @@ QByteArray ApplyZorvoReplacementsReference(const QByteArray& text, const TZorvoR
 // The three applications of ExpandZorvoTextThreeTimes with tags already read (publishing reads them
 // once per run): the line breaks of text made even, then three applications, each followed by the
 // same, all within the size limit of text.
+// used, when given, gains the replacements found in any of the three.
 QByteArray ApplyZorvoReplacementsThreeTimes(const QByteArray& text, const TZorvoReplacements& project,
-                                            const TZorvoReplacements& global, const TZorvoClock& clock);
+                                            const TZorvoReplacements& global, const TZorvoClock& clock,
+                                            TZorvoUse* used = nullptr);
 
 // Lines joined with CR LF after each, and split back at CR LF, lone CR or lone LF (a final line
 // break adds no empty line).

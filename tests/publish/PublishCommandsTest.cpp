@@ -209,7 +209,8 @@ TEST_F(PublishCommandsTest, EachLogLineCarriesTheTimeOfItsRunNotOfTheDialogsClos
     };
     const QStringList log = LogTexts(window.get()).mid(before);
     const QStringList oneRun = RunLines(Path("out/"));
-    ASSERT_EQ(log.size(), 2 + 2 * oneRun.size() + 1);
+    // The second run finds every file as the first left it and adds the line of its counts.
+    ASSERT_EQ(log.size(), 2 + 2 * oneRun.size() + 2);
     // The heading tells when publishing began, and so does its stamp.
     EXPECT_EQ(log[0], stamp(firstRun) + QStringLiteral("Project (site.Vellumo) - Published @ ") +
                           locale.toString(firstRun.date(), QLocale::ShortFormat) + QLatin1Char(' ') +

@@ -2,6 +2,7 @@
 #include "core/IniFile.h"
 #include "core/SysHelpers.h"
 #include "project/ProjectFile.h"
+#include "publish/PublishRecord.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -118,6 +119,14 @@ QMap<QString, QByteArray> Snapshot(const QString& folder)
         const QString path = it.next();
         files.insert(path, ReadBytes(path) + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8());
     }
+    return files;
+}
+
+// The files a run published below folder, without the record it keeps of them.
+QMap<QString, QByteArray> PublishedFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files = Snapshot(folder);
+    files.remove(folder + QLatin1String(PublishRecordName));
     return files;
 }
 
@@ -297,7 +306,7 @@ TEST(PublishRun, CancelledBetweenFiles)
                                           s.out + QStringLiteral("Upper.HTM - Created in Output"),
                                           QStringLiteral("Publishing cancelled after 2 of 5 files.")}));
     EXPECT_EQ(s.log.last(), QStringLiteral("2 - Files Processed"));
-    EXPECT_EQ(Snapshot(s.out).size(), 2);
+    EXPECT_EQ(PublishedFiles(s.out).size(), 2);
     EXPECT_TRUE(Leftovers(s.out).isEmpty());
     EXPECT_EQ(s.Statistics().LastPublishedCount, 2);
     EXPECT_EQ(s.Statistics().PublishedCount, 1);
@@ -344,7 +353,7 @@ TEST(PublishRun, FilesOutsideTheSourceRootAreSkipped)
               (QStringList{stray + QStringLiteral("a.html") + QLatin1String(T::OutsideSourceRoot),
                            s.dir.File(QStringLiteral("sibling/b.html")) + QLatin1String(T::OutsideSourceRoot),
                            s.out + QStringLiteral("index.html - Created in Output")}));
-    EXPECT_EQ(Snapshot(s.out).size(), 1);
+    EXPECT_EQ(PublishedFiles(s.out).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(s.dir.Path() + QStringLiteral("old") + s.out));
     // The run says that it published only part of the list, after the usual closing lines.
     EXPECT_EQ(s.log.mid(s.log.size() - 2),
@@ -407,6 +416,7 @@ TEST(PublishRun, NeverWritesOntoTheSourceTree)
         auto after = sourceFiles(s);
         after.remove(s.site + QStringLiteral("js/js/index.html"));
         after.remove(s.site + QStringLiteral("js/js/app.js"));
+        after.remove(s.site + QStringLiteral("js/") + QLatin1String(PublishRecordName));
         EXPECT_EQ(after, before);
     }
     {
@@ -751,8 +761,12 @@ TEST(PublishRun, RepublishingReadOnlySourcesLongNamesAndLeftovers)
         SCOPED_TRACE(run);
         const TPublishOutcome outcome = s.Run(s.site, s.out);
         EXPECT_EQ(outcome.ErrorLines, 0);
-        EXPECT_EQ(s.FileLines(), (QStringList{s.out + QStringLiteral("img/logo.png - Copied to Output"),
-                                              s.out + longName + QStringLiteral(" - Created in Output")}));
+        // The second run finds both files as the first left them.
+        EXPECT_EQ(s.FileLines(), run == 0 ? (QStringList{s.out + QStringLiteral("img/logo.png - Copied to Output"),
+                                                         s.out + longName + QStringLiteral(" - Created in Output")})
+                                          : (QStringList{s.out + QStringLiteral("img/logo.png - Unchanged in Output"),
+                                                         s.out + longName + QStringLiteral(" - Unchanged in Output"),
+                                                         QStringLiteral("0 written / 2 unchanged / 0 removed")}));
         EXPECT_EQ(ReadBytes(s.out + QStringLiteral("img/logo.png")),
                   ReadBytes(s.site + QStringLiteral("img/logo.png")));
         EXPECT_EQ(QFileInfo(s.out + QStringLiteral("img/logo.png")).permissions() & 0x7077,

@@ -9,6 +9,7 @@
 #include "publish/PublishCommands.h"
 #include "publish/PublishDialog.h"
 #include "publish/PublishFeature.h"
+#include "publish/PublishRecord.h"
 #include "workbench/Results.h"
 
 #include <QDirIterator>
@@ -25,10 +26,8 @@ int FilesBelow(const QString& folder)
 {
     int count = 0;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
+    while (it.hasNext())
+        if (QFileInfo(it.next()).fileName() != QLatin1String(PublishRecordName)) ++count;
     return count;
 }
 

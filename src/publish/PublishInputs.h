@@ -1,0 +1,54 @@
+#pragma once
+// What a published file is made from, as hashes: its source's bytes, the project's ZorvoTag option,
+// the list of tag names and the values of the tags its expansion used. Two runs that find the same
+// inputs make the same output, so a page whose inputs are those of the last run is not expanded
+// again. The tags used are the ones whose token the expansion found (a tag never found has no part
+// in the result), each named by its list, its place in it and its token.
+
+#include "publish/PublishRecord.h"
+#include "tags/ZorvoTags.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <vector>
+
+using TUsedTags = QList<QPair<QByteArray, QByteArray>>;  // tag key and the hash of its value
+
+class TPublishTags {
+public:
+    TPublishTags(QString projectFile, QString settingsFile, TZorvoClock clock);
+
+    // Reads the project's and the global tags (EInOutError when a file cannot be read).
+    void Read();
+    bool IsRead() const { return m_read; }
+
+    // The page text as published: line breaks made even, three applications of the tags when
+    // expand is set (EZorvoExpansionLimit past the size limit); used gets the tags it used.
+    QByteArray Output(const QByteArray& text, bool expand, TUsedTags* used);
+
+    // The input digest of a page or of a copied file.
+    QByteArray PageDigest(bool expand, const QByteArray& sourceHash, const TUsedTags& used);
+    static QByteArray CopyDigest(const QByteArray& sourceHash);
+    // The recorded tags with the hashes of their values now; empty when one of them is gone.
+    TUsedTags Current(const TUsedTags& recorded);
+
+private:
+    QByteArray ValueHash(bool project, size_t index);
+
+    QString m_projectFile, m_settingsFile;
+    TZorvoClock m_clock;
+    bool m_read = false;
+    TZorvoReplacements m_project, m_global;
+    QByteArray m_namesDigest;
+    std::vector<QByteArray> m_projectHashes, m_globalHashes;
+};
+
+// The token a tag key names ("#NAME#").
+QByteArray TagKeyToken(const QByteArray& key);
+
+// Why a target whose output differs from the recorded one is written: its source changed, or the
+// first tag whose value changed, or that it uses or no longer uses; else its options.
+QString ChangeReason(const TRecordEntry& recorded, const QByteArray& sourceHash, const TUsedTags& used);
