@@ -48,6 +48,12 @@ const QString PlanTitle = QStringLiteral("Publish Plan");
 // Asked before a run would remove more files than the preference allows; %1: how many.
 const QString RemoveAllQuestion =
     QStringLiteral("%1 files are no longer listed.\n\rRemove them all? No publishes without removing any.");
+// Where the records of destinations that cannot keep their own go: the folder the command line uses.
+QString RecordFolder(const TWorkbenchHost& host)
+{
+    return host.Profile().DataFolder + QStringLiteral("PublishRecords/");
+}
+
 // A dry run hands its rows to the window this many at a time.
 constexpr int DecisionBatch = 256;
 // The source of the run's rows in the results pane.
@@ -261,7 +267,7 @@ void TfrmDLGPublish::StartRun(const QString& projectFile, const QString& sourceR
     // The run's thread reaches the dialog only through what it posts, and only while it exists.
     const QPointer<TfrmDLGPublish> self(this);
     TWorkbenchHost* host = &m_host;
-    const QString settingsFile = m_host.Profile().SettingsFile, recordFolder = m_host.Profile().DataFolder;
+    const QString settingsFile = m_host.Profile().SettingsFile, recordFolder = RecordFolder(m_host);
     const TFileHook hook = m_fileHook;
     // Stays empty when the run threw: its error has been shown.
     auto outcome = std::make_shared<std::optional<TPublishOutcome>>();
@@ -341,7 +347,7 @@ void TfrmDLGPublish::ShowPlan()
     const QString sourceRoot = AddBackslash(m_sourceRoot->Text()), destRoot = AddBackslash(m_destRoot->Text());
     m_planState.SourceRoot = sourceRoot;
     m_planState.DestRoot = destRoot;
-    const QString settingsFile = m_host.Profile().SettingsFile, recordFolder = m_host.Profile().DataFolder;
+    const QString settingsFile = m_host.Profile().SettingsFile, recordFolder = RecordFolder(m_host);
     // A refusal is shown in place of the plan; the message box is for Publish.
     const TPublishOutcome check = TPublishEngine(settingsFile).Check(projectFile, sourceRoot, destRoot);
     if (check.Result != TPublishResult::Ready) {
