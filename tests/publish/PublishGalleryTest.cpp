@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
