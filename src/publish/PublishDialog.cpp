@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -405,9 +406,17 @@ void TfrmDLGPublish::PlanEnded(const TPublishOutcome& outcome)
     m_planState.Complete = outcome.Result != TPublishResult::Cancelled;
     m_planState.Removals = outcome.Removed;
     if (!m_publishAfterPlan) return;
-    m_publishAfterPlan = false;
-    if (m_planState.Complete) PublishPlanned(m_host.ProjectFile(), m_planState.SourceRoot, m_planState.DestRoot);
-    else ShowIdle();
+    // The run waiting for this plan goes on once the dry run's job has finished: its question is
+    // not asked from inside that job's end.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_publishAfterPlan) return;  // dropped meanwhile (Cancel, Close)
+        m_publishAfterPlan = false;
+        if (!m_planState.Complete) {
+            ShowIdle();
+            return;
+        }
+        PublishPlanned(m_host.ProjectFile(), m_planState.SourceRoot, m_planState.DestRoot);
+    });
 }
 
 void TfrmDLGPublish::ShowBusy()
