@@ -79,32 +79,47 @@ bool TLocalFolderSink::IsProjectFile(const struct stat& existing, const QByteArr
     return false;
 }
 
+bool TLocalFolderSink::StatusOf(const TPlace& place, const QByteArray& relative, struct stat* status)
+{
+    return place.Folder.Status == TDestinationTree::Open
+               ? ::fstatat(place.Folder.Handle, place.Name.constData(), status, 0) == 0
+               : ::stat((m_destination + relative).constData(), status) == 0;
+}
+
 TPublishSink::TTarget TLocalFolderSink::Locate(const QByteArray& relative, bool createFolders)
 {
     const TPlace place = PlaceOf(relative, createFolders);
-    const QByteArray target = m_destination + relative;
-    const bool open = place.Folder.Status == TDestinationTree::Open;
     TTarget t;
-    t.Status = open                                               ? TTarget::Ready
+    t.Status = place.Folder.Status == TDestinationTree::Open      ? TTarget::Ready
                : place.Folder.Status == TDestinationTree::Outside ? TTarget::Outside
                                                                   : TTarget::Failed;
     t.Error = place.Folder.Error;
-    // Links followed: inside the held folder, or by its path when the folder is not open (to tell
-    // a link into the project from a link elsewhere).
     struct stat current;
-    t.Present = open ? ::fstatat(place.Folder.Handle, place.Name.constData(), &current, 0) == 0
-                     : ::stat(target.constData(), &current) == 0;
+    t.Present = StatusOf(place, relative, &current);
     if (!t.Present) return t;
     t.Regular = S_ISREG(current.st_mode);
     t.Stamp = StampOf(current);
     t.Mode = current.st_mode;
-    t.ProjectFile = IsProjectFile(current, target);
+    return t;
+}
+
+bool TLocalFolderSink::IsProjectFile(const QByteArray& relative)
+{
+    const TPlace place = PlaceOf(relative, false);
+    struct stat current;
+    return StatusOf(place, relative, &current) && IsProjectFile(current, m_destination + relative);
+}
+
+bool TLocalFolderSink::IsReadOnly(const QByteArray& relative)
+{
     // Replacing goes through a new file, which a read-only target would not stop; the user made it
     // read-only to keep it, so it is kept.
-    t.ReadOnly = open && t.Regular &&
-                 ((current.st_mode & 0222) == 0 ||
-                  ::faccessat(place.Folder.Handle, place.Name.constData(), W_OK, AT_EACCESS) != 0);
-    return t;
+    const TPlace place = PlaceOf(relative, false);
+    struct stat current;
+    return place.Folder.Status == TDestinationTree::Open && StatusOf(place, relative, &current) &&
+           S_ISREG(current.st_mode) &&
+           ((current.st_mode & 0222) == 0 ||
+            ::faccessat(place.Folder.Handle, place.Name.constData(), W_OK, AT_EACCESS) != 0);
 }
 
 bool TLocalFolderSink::Hash(const QByteArray& relative, QByteArray* hash, QString* error)
@@ -219,7 +234,7 @@ bool TLocalFolderSink::SaveRecord(const TPublishRecord& record, QString* error)
 {
     if (m_dryRun) return false;
     const QByteArray data = record.Serialize();
-    QString destinationError;
+    QString destinationError = QStringLiteral("A listed file has the name of the record, %1").arg(PublishRecordName);
     if (m_recordInDestination) {
         const TDestinationTree::TFolder root = m_tree.Folder(QByteArray(), false);
         if (root.Status == TDestinationTree::Open) {

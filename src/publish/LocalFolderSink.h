@@ -29,6 +29,8 @@ public:
     void KeepRecordOutsideDestination() { m_recordInDestination = false; }
 
     TTarget Locate(const QByteArray& relative, bool createFolders) override;
+    bool IsProjectFile(const QByteArray& relative) override;
+    bool IsReadOnly(const QByteArray& relative) override;
     bool Hash(const QByteArray& relative, QByteArray* hash, QString* error) override;
     bool Write(const QByteArray& relative, const QByteArray& data, mode_t replacedMode, TFileStamp* written,
                QString* error) override;
@@ -45,6 +47,9 @@ private:
     };
     TPlace PlaceOf(const QByteArray& relative, bool createFolders);
     bool IsProjectFile(const struct stat& existing, const QByteArray& target);
+    // The status of the target, links followed: in its held folder, or by its path when the folder
+    // is not open (to tell a link into the project from a link elsewhere).
+    bool StatusOf(const TPlace& place, const QByteArray& relative, struct stat* status);
     bool StampAt(const TPlace& place, TFileStamp* stamp, QString* error);
     QString FallbackPath() const;
 

@@ -5,6 +5,14 @@
 // other file is copied keeping its modification time. Each step is reported as a log line, and
 // the run's statistics go to the project file at the end.
 //
+// A run keeps a record of what it wrote in the destination (see PublishRecord.h). The next run
+// into it writes only a target whose output would differ (its source, or a tag it uses, changed),
+// or whose file in the destination is missing or no longer holds what was written (told by its
+// size and content hash; a file whose status is exactly the recorded one is not read again). A
+// dry run decides and reports every target and writes nothing. Files an earlier run published
+// that the project no longer lists are reported, and removed only when asked and only while they
+// hold what was published.
+//
 // The run never writes outside the destination root (not even through a linked folder in it, nor
 // when a folder is replaced by a link while it runs: the destination folders are held open), and
 // never deletes, replaces or copies onto a file of the project (a listed file or the project file

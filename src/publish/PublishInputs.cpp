@@ -72,37 +72,29 @@ QByteArray TPublishTags::Output(const QByteArray& text, bool expand, TUsedTags* 
     return output;
 }
 
-QByteArray TPublishTags::PageDigest(bool expand, const QByteArray& sourceHash, const TUsedTags& used)
+QByteArray TPublishTags::CurrentValueHash(const QByteArray& key)
 {
-    TContentDigest digest;
-    digest.Add("page").Add(expand ? "expand" : "plain").Add(sourceHash);
-    if (expand) {
-        digest.Add(m_namesDigest);
-        for (const auto& [key, value] : used) digest.Add(key).Add(value);
-    }
-    return digest.Result();
+    if (const auto known = m_hashByKey.constFind(key); known != m_hashByKey.constEnd()) return *known;
+    // "p12#NAME#": the list, the place in it and the token, which must still be there.
+    const bool project = key.startsWith('p');
+    const qsizetype hash = key.indexOf('#');
+    bool ok = false;
+    const qulonglong index = hash > 1 ? key.mid(1, hash - 1).toULongLong(&ok) : 0;
+    const TZorvoReplacements& list = project ? m_project : m_global;
+    if (!ok || index >= list.size() || list[index].Token != key.mid(hash)) return QByteArray();
+    const QByteArray value = ValueHash(project, size_t(index));
+    if (!ClockTag(list[index])) m_hashByKey.insert(key, value);
+    return value;
 }
 
-QByteArray TPublishTags::CopyDigest(const QByteArray& sourceHash)
+bool TPublishTags::SameInputs(const TRecordEntry& recorded, bool expand, const QByteArray& sourceHash)
 {
-    TContentDigest digest;
-    return digest.Add("copy").Add(sourceHash).Result();
-}
-
-TUsedTags TPublishTags::Current(const TUsedTags& recorded)
-{
-    TUsedTags current;
-    for (const auto& [key, value] : recorded) {
-        // "p12#NAME#": the list, the place in it and the token, which must still be there.
-        const bool project = key.startsWith('p');
-        const qsizetype hash = key.indexOf('#');
-        bool ok = false;
-        const qulonglong index = key.mid(1, hash - 1).toULongLong(&ok);
-        const TZorvoReplacements& list = project ? m_project : m_global;
-        if (hash < 1 || !ok || index >= list.size() || list[index].Token != key.mid(hash)) return {};
-        current.append({key, ValueHash(project, size_t(index))});
-    }
-    return current;
+    if (!recorded.Page || recorded.Expanded != expand || recorded.SourceHash != sourceHash) return false;
+    if (!expand) return true;
+    if (recorded.TagNames != m_namesDigest) return false;
+    for (const auto& [key, value] : recorded.Tags)
+        if (CurrentValueHash(key) != value) return false;
+    return true;
 }
 
 QString ChangeReason(const TRecordEntry& recorded, const QByteArray& sourceHash, const TUsedTags& used)

@@ -4,9 +4,11 @@
 
 #include <QDir>
 
+#include <functional>
+
 namespace {
 
-constexpr char Header[] = "Vellumo publish record 1";
+constexpr char Header[] = "Vellumo publish record 2";
 constexpr char Footer[] = "end ";
 
 QByteArray StampText(const TFileStamp& s)
@@ -49,8 +51,30 @@ bool ParseStamp(const QList<QByteArray>& fields, int at, TFileStamp* s)
            Number(fields[at + 3], &s->ModifiedNs) && Number(fields[at + 4], &s->ChangedNs);
 }
 
-// "f" relative kind output-hash target-stamp(5) source-hash source-stamp(5) input-digest tags
-constexpr int EntryFields = 17;
+// "f" relative kind output-hash target-stamp(5) source-hash source-stamp(5) expanded names-index
+// tag-indices; "t" key hash and "n" digest lines hold the shared values, indexed from 0 in order.
+constexpr int EntryFields = 18;
+
+// Numbers values in the order first met, each once, and writes the line of each new one.
+template <typename TValue>
+class TSharedValues {
+public:
+    explicit TSharedValues(std::function<QByteArray(const TValue&)> line) : m_line(std::move(line)) {}
+
+    int Index(const TValue& value)
+    {
+        const auto found = m_index.constFind(value);
+        if (found != m_index.constEnd()) return *found;
+        m_lines += m_line(value) + '\n';
+        return *m_index.insert(value, int(m_index.size()));
+    }
+    const QByteArray& Lines() const { return m_lines; }
+
+private:
+    std::function<QByteArray(const TValue&)> m_line;
+    QHash<TValue, int> m_index;
+    QByteArray m_lines;
+};
 
 }  // namespace
 
@@ -67,18 +91,23 @@ TFileStamp StampOf(const struct stat& status)
 
 QByteArray TPublishRecord::Serialize() const
 {
-    QByteArray out = QByteArray(Header) + '\n';
     // In path order, so the same record is always the same file.
     QList<QByteArray> paths = Entries.keys();
     std::sort(paths.begin(), paths.end());
+    TSharedValues<QPair<QByteArray, QByteArray>> tags(
+        [](const QPair<QByteArray, QByteArray>& tag) { return "t " + tag.first.toHex() + ' ' + Hex(tag.second); });
+    TSharedValues<QByteArray> names([](const QByteArray& digest) { return "n " + digest.toHex(); });
+    QByteArray lines;
     for (const QByteArray& path : std::as_const(paths)) {
         const TRecordEntry& e = Entries[path];
-        QList<QByteArray> tags;
-        for (const auto& [token, value] : e.Tags) tags.append(token.toHex() + ':' + Hex(value));
-        out += "f " + path.toHex() + ' ' + (e.Page ? "p" : "c") + ' ' + Hex(e.OutputHash) + ' ' + StampText(e.Target) +
-               ' ' + Hex(e.SourceHash) + ' ' + StampText(e.Source) + ' ' + Hex(e.InputDigest) + ' ' +
-               (tags.isEmpty() ? QByteArray("-") : tags.join(',')) + '\n';
+        QList<QByteArray> tagIndices;
+        for (const auto& tag : e.Tags) tagIndices.append(QByteArray::number(tags.Index(tag)));
+        const QByteArray namesIndex = e.TagNames.isEmpty() ? QByteArray("-") : QByteArray::number(names.Index(e.TagNames));
+        lines += "f " + path.toHex() + ' ' + (e.Page ? "p" : "c") + ' ' + Hex(e.OutputHash) + ' ' + StampText(e.Target) +
+                 ' ' + Hex(e.SourceHash) + ' ' + StampText(e.Source) + ' ' + (e.Expanded ? "e" : "-") + ' ' +
+                 namesIndex + ' ' + (tagIndices.isEmpty() ? QByteArray("-") : tagIndices.join(',')) + '\n';
     }
+    const QByteArray out = QByteArray(Header) + '\n' + tags.Lines() + names.Lines() + lines;
     return out + Footer + ContentHash(out).toHex() + '\n';
 }
 
@@ -89,24 +118,46 @@ std::optional<TPublishRecord> TPublishRecord::Parse(const QByteArray& data)
     const QByteArray body = data.left(footer + 1);
     if (data.mid(footer + 1) != Footer + ContentHash(body).toHex() + '\n') return std::nullopt;
     TPublishRecord record;
+    QList<QPair<QByteArray, QByteArray>> tags;
+    QList<QByteArray> names;
     const QList<QByteArray> lines = body.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         if (line.isEmpty()) continue;
         const QList<QByteArray> f = line.split(' ');
-        if (f.size() != EntryFields || f[0] != "f" || (f[2] != "p" && f[2] != "c")) return std::nullopt;
+        if (f[0] == "t") {
+            QByteArray key, value;
+            if (f.size() != 3 || !FromHex(f[1], &key) || !FromHex(f[2], &value)) return std::nullopt;
+            tags.append({key, value});
+            continue;
+        }
+        if (f[0] == "n") {
+            QByteArray digest;
+            if (f.size() != 2 || !FromHex(f[1], &digest)) return std::nullopt;
+            names.append(digest);
+            continue;
+        }
+        if (f.size() != EntryFields || f[0] != "f" || (f[2] != "p" && f[2] != "c") || (f[15] != "e" && f[15] != "-"))
+            return std::nullopt;
         QByteArray path;
         TRecordEntry e;
         e.Page = f[2] == "p";
-        if (!FromHex(f[1], &path) || path.isEmpty() || !FromHex(f[3], &e.OutputHash) || !ParseStamp(f, 4, &e.Target) ||
-            !FromHex(f[9], &e.SourceHash) || !ParseStamp(f, 10, &e.Source) || !FromHex(f[15], &e.InputDigest))
+        e.Expanded = f[15] == "e";
+        if (!FromHex(f[1], &path) || path.isEmpty() || !FromHex(f[3], &e.OutputHash) ||
+            !ParseStamp(f, 4, &e.Target) || !FromHex(f[9], &e.SourceHash) || !ParseStamp(f, 10, &e.Source))
             return std::nullopt;
         if (f[16] != "-") {
-            for (const QByteArray& tag : f[16].split(',')) {
-                const QList<QByteArray> parts = tag.split(':');
-                QByteArray token, value;
-                if (parts.size() != 2 || !FromHex(parts[0], &token) || !FromHex(parts[1], &value)) return std::nullopt;
-                e.Tags.append({token, value});
+            bool ok = false;
+            const int index = f[16].toInt(&ok);
+            if (!ok || index < 0 || index >= names.size()) return std::nullopt;
+            e.TagNames = names[index];
+        }
+        if (f[17] != "-") {
+            for (const QByteArray& number : f[17].split(',')) {
+                bool ok = false;
+                const int index = number.toInt(&ok);
+                if (!ok || index < 0 || index >= tags.size()) return std::nullopt;
+                e.Tags.append(tags[index]);
             }
         }
         record.Entries.insert(path, e);

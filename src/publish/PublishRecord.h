@@ -43,14 +43,17 @@ struct TRecordEntry {
     TFileStamp Target;       // the written file as the run left it
     QByteArray SourceHash;   // of the source's bytes
     TFileStamp Source;       // the source as the run read it
-    QByteArray InputDigest;  // of everything the output was made from (see the engine)
-    // The tags the page used: token ("#NAME#") and the hash of the value it had.
+    // What else a page was made from: whether its tags were expanded, a digest of the tag names
+    // of that run (see TPublishTags), and the tags its expansion used, each as its key and the
+    // hash of the value it had. Pages share most of them, so the record file keeps each once.
+    bool Expanded = false;
+    QByteArray TagNames;
     QList<QPair<QByteArray, QByteArray>> Tags;
 
     bool operator==(const TRecordEntry& o) const
     {
         return Page == o.Page && OutputHash == o.OutputHash && Target == o.Target && SourceHash == o.SourceHash &&
-               Source == o.Source && InputDigest == o.InputDigest && Tags == o.Tags;
+               Source == o.Source && Expanded == o.Expanded && TagNames == o.TagNames && Tags == o.Tags;
     }
     bool operator!=(const TRecordEntry& o) const { return !(*this == o); }
 };

@@ -95,10 +95,11 @@ bool TPublishRun::PublishItem(int index)
     const QByteArray& relative = item.Relative;
     const QString shown = Shown(relative);
     const TPublishSink::TTarget target = m_sink.Locate(relative, m_plan.DuplicateDirs);
-    if (m_destBytes + relative == item.Source || target.ProjectFile) {
+    const auto destinationIsSource = [&] {
         Skip(shown, relative, shown + QLatin1String(T::DestinationIsSource));
         return true;
-    }
+    };
+    if (m_destBytes + relative == item.Source) return destinationIsSource();
 
     const auto known = m_record.Entries.constFind(relative);
     const std::optional<TRecordEntry> recorded =
@@ -135,7 +136,7 @@ bool TPublishRun::PublishItem(int index)
     }
 
     // What would be written: its hash and size, and for a page the text when it was made.
-    QByteArray output, outputHash, digest;
+    QByteArray output, outputHash;
     bool haveOutput = false;
     qint64 outputSize = -1;
     TUsedTags used;
@@ -154,7 +155,6 @@ bool TPublishRun::PublishItem(int index)
         haveOutput = true;
         outputHash = ContentHash(output);
         outputSize = output.size();
-        digest = m_tags.PageDigest(m_plan.ExpandTags, sourceHash, used);
         return 1;
     };
     if (item.Page) {
@@ -169,18 +169,11 @@ bool TPublishRun::PublishItem(int index)
             }
         }
         // A page made from what the last run made it from is not expanded again.
-        bool same = false;
-        if (recorded && recorded->Page) {
-            const TUsedTags current = m_tags.Current(recorded->Tags);
-            if (current.size() == recorded->Tags.size()) {
-                digest = m_tags.PageDigest(m_plan.ExpandTags, sourceHash, current);
-                same = digest == recorded->InputDigest;
-                if (same) {
-                    used = current;
-                    outputHash = recorded->OutputHash;
-                    outputSize = recorded->Target.Size;
-                }
-            }
+        const bool same = recorded && m_tags.SameInputs(*recorded, m_plan.ExpandTags, sourceHash);
+        if (same) {
+            used = recorded->Tags;
+            outputHash = recorded->OutputHash;
+            outputSize = recorded->Target.Size;
         }
         if (!same) {
             const int made = makeOutput();
@@ -189,9 +182,13 @@ bool TPublishRun::PublishItem(int index)
     } else if (copyError.isEmpty()) {
         outputHash = sourceHash;
         outputSize = qint64(sourceStatus.st_size);
-        digest = TPublishTags::CopyDigest(sourceHash);
     }
 
+    // A file of the project is never written: said before anything else that keeps it.
+    const bool exists = target.Status == TPublishSink::TTarget::Ready && target.Present && target.Regular;
+    if ((target.Status == TPublishSink::TTarget::Outside || (exists && !m_plan.Overwrite)) &&
+        m_sink.IsProjectFile(relative))
+        return destinationIsSource();
     if (target.Status == TPublishSink::TTarget::Outside) {
         const QString line = shown + QLatin1String(T::OutsideDestinationRoot);
         Skip(shown, relative, line);
@@ -199,7 +196,6 @@ bool TPublishRun::PublishItem(int index)
         ++m_outcome.RootSkipped;
         return true;
     }
-    const bool exists = target.Status == TPublishSink::TTarget::Ready && target.Present && target.Regular;
     if (!m_plan.Overwrite && exists) {
         Skip(shown, relative, shown + QLatin1String(T::ExistsSkipping));
         return true;
@@ -233,7 +229,8 @@ bool TPublishRun::PublishItem(int index)
         entry.Target = written;
         entry.SourceHash = sourceHash;
         entry.Source = sourceStamp;
-        entry.InputDigest = digest;
+        entry.Expanded = item.Page && m_plan.ExpandTags;
+        if (entry.Expanded) entry.TagNames = m_tags.NamesDigest();
         entry.Tags = used;
         if (!recorded || *recorded != entry) {
             m_record.Entries.insert(relative, entry);
@@ -245,9 +242,18 @@ bool TPublishRun::PublishItem(int index)
         ++m_outcome.Unchanged;
         Decide(shown, relative, TTargetAction::Unchanged, QString::fromLatin1(T::ReasonUnchanged),
                shown + QLatin1String(m_options.DryRun ? T::WouldStay : T::UnchangedInOutput));
-        if (!m_options.DryRun) remember(target.Stamp);
+        if (!m_options.DryRun) {
+            remember(target.Stamp);
+            // A file checked by its content because its stamp was too recent to go by is recorded
+            // again, so that the next run can go by the stamp.
+            if (!m_record.Trusts(recorded->Target, target.Stamp) || !m_record.Trusts(recorded->Source, sourceStamp))
+                m_recordChanged = true;
+        }
         return true;
     }
+    // Only a file about to be written is looked up among the project's files: a run that writes
+    // little stats little.
+    if (target.Present && m_sink.IsProjectFile(relative)) return destinationIsSource();
     if (m_options.DryRun) {
         ++m_outcome.Written;
         Decide(shown, relative, TTargetAction::Write, reason, shown + QString::fromLatin1(T::WouldWrite).arg(reason));
@@ -259,9 +265,7 @@ bool TPublishRun::PublishItem(int index)
     bool done = false;
     if (target.Status != TPublishSink::TTarget::Ready) {
         error = SystemErrorText(target.Error);
-    } else if (exists && target.ReadOnly) {
-        // Replacing goes through a new file, which a read-only target would not stop; the user made
-        // it read-only to keep it, so it is kept.
+    } else if (exists && m_sink.IsReadOnly(relative)) {
         error = QStringLiteral("The file is read-only");
     } else if (item.Page) {
         const int made = makeOutput();
@@ -309,7 +313,7 @@ void TPublishRun::HandleUnlisted()
             continue;
         }
         QByteArray held;
-        const bool asLeft = target.Status == TPublishSink::TTarget::Ready && target.Regular && !target.ProjectFile &&
+        const bool asLeft = target.Status == TPublishSink::TTarget::Ready && target.Regular && !m_sink.IsProjectFile(relative) &&
                             (m_record.Trusts(entry.Target, target.Stamp) ||
                              (target.Stamp.Size == entry.Target.Size && m_sink.Hash(relative, &held, nullptr) &&
                               held == entry.OutputHash));

@@ -27,14 +27,17 @@ public:
         int Error = 0;             // the system's error number when Failed
         bool Present = false;      // something is at the target (links followed)
         bool Regular = false;      // a regular file
-        bool ReadOnly = false;     // a regular file the user made read-only
-        bool ProjectFile = false;  // a file of the project (a listed file or the project file)
         TFileStamp Stamp;          // of what is there, when Present
         mode_t Mode = 0;           // its permissions, when Present
     };
 
     // Looks at the target; createFolders makes its missing folders (only a run that writes asks).
     virtual TTarget Locate(const QByteArray& relative, bool createFolders) = 0;
+    // Whether what is at the target is a file of the project (a listed file or the project file),
+    // which is never replaced or removed.
+    virtual bool IsProjectFile(const QByteArray& relative) = 0;
+    // Whether the target is a regular file the user made read-only, which is kept.
+    virtual bool IsReadOnly(const QByteArray& relative) = 0;
     // The hash of the bytes the target holds.
     virtual bool Hash(const QByteArray& relative, QByteArray* hash, QString* error) = 0;
     // Writes data as the target, replacing what is there; its new stamp goes to written.

@@ -115,6 +115,12 @@ TEST(HeadlessCommands, ExitStatuses)
         {{QStringLiteral("--frobnicate")}, 2},  // unknown option
         {{QStringLiteral("-x"), s.project}, 2},
         {{QStringLiteral("--dest"), s.out}, 2},  // no command
+        {{QStringLiteral("--dry-run")}, 2},
+        {{QStringLiteral("--expand"), s.site + QStringLiteral("index.html"), QStringLiteral("--project"), s.project,
+          QStringLiteral("--delete")},
+         2},
+        {{QStringLiteral("--publish"), s.project, QStringLiteral("--max-deletes"), QStringLiteral("many")}, 2},
+        {{QStringLiteral("--publish"), s.project, QStringLiteral("--max-deletes"), QStringLiteral("-1")}, 2},
     };
     for (const auto& c : cases) {
         const TResult r = s.Run(c.arguments);
@@ -234,6 +240,58 @@ TEST(HeadlessCommands, PublishWithErrorLinesOrAnUnreadablePage)
         EXPECT_FALSE(r.out.contains("Files Processed"));
         EXPECT_TRUE(r.err.contains("broken.html"));
     }
+}
+
+// A dry run prints a line a file and writes nothing; a republish writes what changed; --delete
+// removes what the project no longer lists, and refuses past --max-deletes with status 1.
+TEST(HeadlessCommands, DryRunRepublishAndRemovals)
+{
+    TCommandSite s;
+    const QStringList publish = {QStringLiteral("--publish"), s.project};
+    TResult r = s.Run(publish + QStringList{QStringLiteral("--dry-run")});
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(r.out, PathBytes(s.out) + "index.html - Would be written: new\n" + PathBytes(s.out) +
+                         "logo.png - Would be written: new\n"
+                         "Dry run: 2 to write / 0 unchanged / 0 to remove, nothing written\n");
+    EXPECT_FALSE(QFileInfo::exists(s.out));
+    EXPECT_FALSE(ReadBytes(s.project).contains("PublishedCount"));
+
+    ASSERT_EQ(s.Run(publish).status, 0);
+    WriteBytes(s.data + QStringLiteral("Vellumo/Vellumo.cfg"),
+               "[GlobalZorvoTags]\r\nCount=1\r\n1=Greeting\r\n[Greeting_GlobalDefine]\r\nCount=1\r\n1=Hi\r\n");
+    r = s.Run(publish + QStringList{QStringLiteral("--dry-run")});
+    EXPECT_TRUE(r.out.contains("index.html - Would be written: changed tag #GREETING#\n")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("logo.png - Unchanged\n"));
+    r = s.Run(publish);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.contains("1 written / 1 unchanged / 0 removed\n")) << r.out.constData();
+    EXPECT_TRUE(ReadBytes(s.out + QStringLiteral("index.html")).contains("Hi"));
+
+    WriteBytes(s.project, ReadBytes(s.project).replace("Count=2", "Count=1"));  // logo.png leaves the list
+    r = s.Run(publish + QStringList{QStringLiteral("--delete"), QStringLiteral("--max-deletes"), QStringLiteral("0")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("no file was removed")) << r.err.constData();
+    EXPECT_TRUE(QFileInfo::exists(s.out + QStringLiteral("logo.png")));
+    r = s.Run(publish + QStringList{QStringLiteral("--delete")});
+    EXPECT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("logo.png - Removed from Output\n"));
+    EXPECT_FALSE(QFileInfo::exists(s.out + QStringLiteral("logo.png")));
+}
+
+// Files not published make the status 1, with a line that counts each reason.
+TEST(HeadlessCommands, FilesNotPublishedAreCountedByReason)
+{
+    TCommandSite s;
+    WriteBytes(s.site + QStringLiteral("big.html"), "#T1#");
+    WriteBytes(s.dir.File(QStringLiteral("elsewhere.html")), "outside the source root");
+    WriteBytes(s.project, ReadBytes(s.project).replace("Count=2", "Count=4\r\n3=big.html\r\n4=../elsewhere.html") +
+                              DoublingTagSections(40));
+    QDir().mkpath(s.out + QStringLiteral("logo.png"));  // cannot be replaced by a file
+    const TResult r = s.Run({QStringLiteral("--publish"), s.project});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("3 files not published: 1 with an error, 1 over the size limit of its tags, "
+                               "1 outside a root"))
+        << r.err.constData();
 }
 
 // The stored source root decides what a run publishes: a moved project whose root is gone stops
