@@ -32,7 +32,8 @@ struct TSettingsSection {
     X(GlobalZorvoTagText, "_GlobalDefine", ListPerName)                                                                \
     X(Editor, "Editor", Keys)                                                                                          \
     X(Appearance, "Appearance", Keys)                                                                                  \
-    X(Browser, "Browser", Keys)
+    X(Browser, "Browser", Keys)                                                                                        \
+    X(Publishing, "Publishing", Keys)
 
 namespace SettingsSections {
 #define VELLUMO_DECLARE_SECTION(id, name, kind) inline constexpr TSettingsSection id{name, TSettingsSection::kind};
@@ -65,6 +66,7 @@ struct TSettingKey {
 //    insertion commands write.
 //  - Appearance: the colours of the editors, the preview and the log.
 //  - Browser: the web browser F5 starts, as a desktop file's Exec line; empty: the desktop's default.
+//  - Publishing: how many files no longer listed a publish run removes without asking.
 #define VELLUMO_SETTINGS_KEYS(X)                                                                                       \
     X(LastFile, Options, "LastFile", Text, "", 0, 0, "")                                                               \
     X(Top, Options, "Top", Integer, "0", -1000000, 1000000, "")                                                        \
@@ -84,7 +86,8 @@ struct TSettingKey {
     X(WrapLines, Editor, "WrapLines", Bool, "0", 0, 0, "")                                                             \
     X(TagCase, Editor, "TagCase", Choice, "Upper", 0, 0, "Upper|Lower")                                                \
     X(ColourScheme, Appearance, "Scheme", Choice, "Light", 0, 0, "Light|Dark")                                         \
-    X(BrowserCommand, Browser, "Command", Text, "", 0, 0, "")
+    X(BrowserCommand, Browser, "Command", Text, "", 0, 0, "")                                                          \
+    X(MaxDeletes, Publishing, "MaxDeletes", Integer, "50", 0, 100000, "")
 
 namespace SettingsKeys {
 #define VELLUMO_DECLARE_KEY(id, section, name, type, fallback, minimum, maximum, choices)                              \

@@ -65,9 +65,12 @@ void TPublishCommands::actProjPublishExecute()
         dialog->deProj_SourceRoot()->SetText(AddBackslash(stored.SourceRoot));
         dialog->deProj_DestRoot()->SetText(AddBackslash(stored.DestRoot));
     }
+    // The plan of these roots, worked out while the dialog shows.
+    dialog->ShowPlan();
 
     m_runDialog(*dialog);
-    // The run writes its statistics into the project file: it ends before the roots are stored.
+    // The run writes its statistics into the project file: it ends (and the plan with it) before
+    // the roots are stored.
     dialog->StopRun();
 
     // The roots are stored and the log taken over however the dialog was closed, the roots also

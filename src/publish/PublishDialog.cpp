@@ -1,14 +1,18 @@
 #include "publish/PublishDialog.h"
 
 #include "core/IniFile.h"
+#include "core/SettingsValues.h"
 #include "core/SysHelpers.h"
 #include "project/ProjectFile.h"
 #include "publish/FolderEdit.h"
+#include "publish/PublishPlanView.h"
 #include "workbench/BackgroundJobs.h"
 #include "workbench/LogList.h"
+#include "workbench/Preferences.h"
 #include "workbench/Results.h"
 #include "workbench/WorkbenchHost.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
@@ -16,12 +20,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -32,7 +40,23 @@ const QString DestLabel = QStringLiteral("Destination Root Path : ");
 const QString SourceBrowseCaption = QStringLiteral("Source Root Path");
 const QString DestBrowseCaption = QStringLiteral("Destination Root Path");
 const QString PublishCaption = QStringLiteral("Publish");
+const QString PreviewCaption = QStringLiteral("Preview");
 const QString CancelCaption = QStringLiteral("Cancel");
+const QString DeleteCaption = QStringLiteral("Remove files no longer listed");
+const QString PlanPage = QStringLiteral("Plan");
+const QString LogPage = QStringLiteral("Log");
+const QString PlanTitle = QStringLiteral("Publish Plan");
+// Asked before a run would remove more files than the preference allows; %1: how many.
+const QString RemoveAllQuestion =
+    QStringLiteral("%1 files are no longer listed.\n\rRemove them all? No publishes without removing any.");
+// Where the records of destinations that cannot keep their own go: the folder the command line uses.
+QString RecordFolder(const TWorkbenchHost& host)
+{
+    return host.Profile().DataFolder + QStringLiteral("PublishRecords/");
+}
+
+// A dry run hands its rows to the window this many at a time.
+constexpr int DecisionBatch = 256;
 // The source of the run's rows in the results pane.
 const QString ResultsSource = QStringLiteral("Publish");
 const QString ResultsView = QStringLiteral("tsResults");
@@ -46,18 +70,23 @@ TfrmDLGPublish::TfrmDLGPublish(TWorkbenchHost& host, QWidget* parent)
     : QDialog(parent), m_host(host), m_heading(new QLabel(Heading, this)),
       m_sourceRoot(new TFolderEdit(host.Prompter(), SourceBrowseCaption, this)),
       m_destRoot(new TFolderEdit(host.Prompter(), DestBrowseCaption, this)),
+      m_delete(new QCheckBox(DeleteCaption, this)), m_preview(new QPushButton(PreviewCaption, this)),
       m_publish(new QPushButton(PublishCaption, this)), m_cancel(new QPushButton(CancelCaption, this)),
-      m_pbar(new QProgressBar(this)), m_log(new QListWidget(this)),
-      m_buttons(new QDialogButtonBox(QDialogButtonBox::Close, this))
+      m_pbar(new QProgressBar(this)), m_pages(new QTabWidget(this)), m_planView(new TPublishPlanView(this)),
+      m_log(new QListWidget(this)), m_buttons(new QDialogButtonBox(QDialogButtonBox::Close, this))
 {
     setObjectName(QStringLiteral("frmDLGPublish"));
     setWindowTitle(Caption);
     m_heading->setObjectName(QStringLiteral("Label3"));
     m_sourceRoot->setObjectName(QStringLiteral("deProj_SourceRoot"));
     m_destRoot->setObjectName(QStringLiteral("deProj_DestRoot"));
+    m_delete->setObjectName(QStringLiteral("chkDelete"));
+    m_preview->setObjectName(QStringLiteral("btnPreview"));
     m_publish->setObjectName(QStringLiteral("btnPublish"));
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_pbar->setObjectName(QStringLiteral("pbar"));
+    m_pages->setObjectName(QStringLiteral("pcPublish"));
+    m_planView->setObjectName(QStringLiteral("tsPlan"));
     m_log->setObjectName(QStringLiteral("lbLog"));
     m_buttons->setObjectName(QStringLiteral("ButtonPanel1"));
 
@@ -75,13 +104,18 @@ TfrmDLGPublish::TfrmDLGPublish(TWorkbenchHost& host, QWidget* parent)
     m_log->setSelectionMode(QAbstractItemView::SingleSelection);
     m_log->setUniformItemSizes(true);
     m_publish->setAutoDefault(false);
+    m_preview->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
     m_cancel->hide();  // during a run only
+    m_pages->addTab(m_planView, PlanPage);
+    m_pages->addTab(m_log, LogPage);
 
     auto* fields = new QFormLayout;
     fields->addRow(SourceLabel, m_sourceRoot);
     fields->addRow(DestLabel, m_destRoot);
+    fields->addRow(QString(), m_delete);
     auto* run = new QHBoxLayout;
+    run->addWidget(m_preview);
     run->addWidget(m_publish);
     run->addWidget(m_pbar, 1);
     run->addWidget(m_cancel);
@@ -89,12 +123,17 @@ TfrmDLGPublish::TfrmDLGPublish(TWorkbenchHost& host, QWidget* parent)
     layout->addWidget(m_heading);
     layout->addLayout(fields);
     layout->addLayout(run);
-    layout->addWidget(m_log, 1);
+    layout->addWidget(m_pages, 1);
     layout->addWidget(m_buttons);
     // A fixed dialog border: the dialog keeps the size of its contents.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_publish, &QPushButton::clicked, this, &TfrmDLGPublish::btnPublishClick);
+    connect(m_preview, &QPushButton::clicked, this, &TfrmDLGPublish::btnPreviewClick);
+    // The plan shows removals only when they are asked for.
+    connect(m_delete, &QCheckBox::toggled, this, [this] {
+        if (!Running()) ShowPlan();
+    });
     connect(m_cancel, &QPushButton::clicked, this, &TfrmDLGPublish::btnCancelClick);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &TfrmDLGPublish::reject);
 }
@@ -102,6 +141,17 @@ TfrmDLGPublish::TfrmDLGPublish(TWorkbenchHost& host, QWidget* parent)
 TfrmDLGPublish::~TfrmDLGPublish()
 {
     if (m_job) m_job->Cancel();
+    if (m_planJob) m_planJob->Cancel();
+}
+
+QTreeWidget* TfrmDLGPublish::lvPlan() const
+{
+    return m_planView->lvPlan();
+}
+
+QLabel* TfrmDLGPublish::lblPlanCounts() const
+{
+    return m_planView->lblPlanCounts();
 }
 
 QStringList TfrmDLGPublish::LogLines() const
@@ -123,10 +173,13 @@ QList<TPublishLogLine> TfrmDLGPublish::LogEntries() const
 
 void TfrmDLGPublish::reject()
 {
-    if (Running()) {
+    if (m_job) {
         m_closeAfterRun = true;
         return;
     }
+    // A run still waiting for its plan has not begun: it is dropped with the plan.
+    m_publishAfterPlan = false;
+    if (m_planJob) m_planJob->Cancel();
     QDialog::reject();
 }
 
@@ -158,8 +211,8 @@ void TfrmDLGPublish::btnPublishClick()
     const QString sourceRoot = m_sourceRoot->Text(), destRoot = m_destRoot->Text();
 
     // What needs the user (a refusal's message, the project's save) happens here, before the run.
-    const QString settingsFile = m_host.Profile().SettingsFile;
-    const TPublishOutcome check = TPublishEngine(settingsFile).Check(projectFile, sourceRoot, destRoot);
+    const TPublishOutcome check =
+        TPublishEngine(m_host.Profile().SettingsFile).Check(projectFile, sourceRoot, destRoot);
     if (check.Result != TPublishResult::Ready) {
         ShowOutcome(check);
         return;
@@ -167,11 +220,55 @@ void TfrmDLGPublish::btnPublishClick()
     bool saveFirst = false;
     if (!m_host.RunCommand([&] { saveFirst = ReadProjectOptions(TBigIniFile(projectFile)).SaveOnPublish; })) return;
     if (saveFirst) m_host.DispatchCommand(TCommand::actProjSave);
+    PublishPlanned(projectFile, sourceRoot, destRoot);
+}
+
+void TfrmDLGPublish::PublishPlanned(const QString& projectFile, const QString& sourceRoot, const QString& destRoot)
+{
+    TPublishOptions options;
+    options.Delete = m_delete->isChecked();
+    options.MaxDeletes = m_host.Preferences().Values().Integer(SettingsKeys::MaxDeletes);
+    if (!options.Delete) {
+        // The plan would be out of date after the run; the run makes a new one when it ends.
+        if (m_planJob) m_planJob->Cancel();
+        StartRun(projectFile, sourceRoot, destRoot, options);
+        return;
+    }
+    // How many files the run would remove comes from a plan of these roots with removals.
+    const bool planOfTheseRoots =
+        m_planState.Delete && m_planState.SourceRoot == sourceRoot && m_planState.DestRoot == destRoot;
+    if (!planOfTheseRoots || (!m_planJob && !m_planState.Complete)) ShowPlan();
+    if (m_planJob) {
+        m_publishAfterPlan = true;
+        ShowBusy();
+        return;
+    }
+    if (m_planState.Removals > options.MaxDeletes) {
+        switch (m_host.Prompter().AskSaveQuestion(RemoveAllQuestion.arg(QLocale().toString(m_planState.Removals)))) {
+        case TModalResult::Yes:
+            // Those the user saw: should the run find more, it removes none.
+            options.MaxDeletes = m_planState.Removals;
+            break;
+        case TModalResult::No:
+            options.Delete = false;
+            break;
+        default:
+            ShowIdle();
+            return;
+        }
+    }
+    StartRun(projectFile, sourceRoot, destRoot, options);
+}
+
+void TfrmDLGPublish::StartRun(const QString& projectFile, const QString& sourceRoot, const QString& destRoot,
+                              const TPublishOptions& options)
+{
     m_host.Results().ClearSource(ResultsSource);
 
     // The run's thread reaches the dialog only through what it posts, and only while it exists.
     const QPointer<TfrmDLGPublish> self(this);
     TWorkbenchHost* host = &m_host;
+    const QString settingsFile = m_host.Profile().SettingsFile, recordFolder = RecordFolder(m_host);
     const TFileHook hook = m_fileHook;
     // Stays empty when the run threw: its error has been shown.
     auto outcome = std::make_shared<std::optional<TPublishOutcome>>();
@@ -207,7 +304,8 @@ void TfrmDLGPublish::btnPublishClick()
             context.Post([host, row] { host->Results().Add({row}); });
         };
         TPublishEngine engine(settingsFile, callbacks, [host] { return host->Now(); });
-        *outcome = engine.Run(projectFile, sourceRoot, destRoot);
+        engine.SetRecordFolder(recordFolder);
+        *outcome = engine.Run(projectFile, sourceRoot, destRoot, options);
     };
     job.Done = [self, outcome](bool) {
         if (!self) return;
@@ -216,36 +314,170 @@ void TfrmDLGPublish::btnPublishClick()
         self->RunEnded(outcome->value_or(threw));
     };
 
-    m_publish->setEnabled(false);
-    m_cancel->setEnabled(true);
-    m_cancel->show();
+    ShowBusy();
+    m_pages->setCurrentWidget(m_log);
     m_job = m_host.Jobs().Run(std::move(job));
     connect(m_job, &TJobHandle::Progress, this,
             [this](qint64 done, qint64 total, const QString&) { ShowProgress(int(done), int(total)); });
 }
 
+void TfrmDLGPublish::btnPreviewClick()
+{
+    if (Running()) return;
+    m_pages->setCurrentWidget(m_planView);
+    ShowPlan();
+}
+
+void TfrmDLGPublish::ShowPlan()
+{
+    if (m_job) return;
+    // A dry run still going is for other roots or options: what it posts from now on is dropped.
+    if (m_planJob) m_planJob->Cancel();
+    m_planJob = nullptr;
+    const int number = ++m_planNumber;
+    m_planState = TPlanState();
+    m_planState.Delete = m_delete->isChecked();
+    m_planView->Start();
+    const QString projectFile = m_host.ProjectFile();
+    if (projectFile.isEmpty()) {
+        m_planView->ShowReason(QString::fromLatin1(PublishTexts::NoProject));
+        m_planState.Complete = true;
+        return;
+    }
+    QDir::setCurrent(ProjectFolder(projectFile));
+    const QString sourceRoot = AddBackslash(m_sourceRoot->Text()), destRoot = AddBackslash(m_destRoot->Text());
+    m_planState.SourceRoot = sourceRoot;
+    m_planState.DestRoot = destRoot;
+    const QString settingsFile = m_host.Profile().SettingsFile, recordFolder = RecordFolder(m_host);
+    // A refusal is shown in place of the plan; the message box is for Publish.
+    const TPublishOutcome check = TPublishEngine(settingsFile).Check(projectFile, sourceRoot, destRoot);
+    if (check.Result != TPublishResult::Ready) {
+        m_planView->ShowReason(check.Message);
+        m_planState.Complete = true;
+        return;
+    }
+
+    const QPointer<TfrmDLGPublish> self(this);
+    TWorkbenchHost* host = &m_host;
+    TPublishOptions options;
+    options.DryRun = true;
+    options.Delete = m_planState.Delete;
+    options.MaxDeletes = -1;  // the plan counts every removal; the run keeps to the limit
+    auto outcome = std::make_shared<std::optional<TPublishOutcome>>();
+    TJob job;
+    job.Title = PlanTitle;
+    job.InStatusBar = false;
+    job.Work = [=](TJobContext& context) {
+        QList<TPublishDecision> batch;
+        const auto post = [&] {
+            if (batch.isEmpty()) return;
+            context.Post([self, number, rows = std::exchange(batch, {})] {
+                if (self && self->m_planNumber == number) self->m_planView->AddDecisions(rows);
+            });
+        };
+        TPublishCallbacks callbacks;
+        callbacks.Progress = [&context](int position, int maximum) { context.Progress(position, maximum, QString()); };
+        callbacks.Cancelled = [&context] { return context.Cancelled(); };
+        callbacks.Decision = [&](const TPublishDecision& decision) {
+            batch.append(decision);
+            if (batch.size() >= DecisionBatch) post();
+        };
+        TPublishEngine engine(settingsFile, callbacks, [host] { return host->Now(); });
+        engine.SetRecordFolder(recordFolder);
+        *outcome = engine.Run(projectFile, sourceRoot, destRoot, options);
+        post();
+    };
+    job.Done = [self, number, outcome](bool) {
+        if (!self || self->m_planNumber != number) return;
+        TPublishOutcome threw;
+        threw.Result = TPublishResult::AlreadyRunning;
+        self->PlanEnded(outcome->value_or(threw));
+    };
+    m_planJob = m_host.Jobs().Run(std::move(job));
+    connect(m_planJob, &TJobHandle::Progress, this, [this, number](qint64 done, qint64 total, const QString&) {
+        if (m_planNumber == number) m_planView->ShowProgress(done, total + 1);
+    });
+}
+
+void TfrmDLGPublish::PlanEnded(const TPublishOutcome& outcome)
+{
+    m_planJob = nullptr;
+    m_planView->Finish(outcome, m_planState.Delete);
+    m_planState.Complete = outcome.Result != TPublishResult::Cancelled;
+    m_planState.Removals = outcome.Removed;
+    if (!m_publishAfterPlan) return;
+    // The run waiting for this plan goes on once the dry run's job has finished: its question is
+    // not asked from inside that job's end.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_publishAfterPlan) return;  // dropped meanwhile (Cancel, Close)
+        m_publishAfterPlan = false;
+        if (!m_planState.Complete) {
+            ShowIdle();
+            return;
+        }
+        PublishPlanned(m_host.ProjectFile(), m_planState.SourceRoot, m_planState.DestRoot);
+    });
+}
+
+void TfrmDLGPublish::ShowBusy()
+{
+    m_publish->setEnabled(false);
+    m_preview->setEnabled(false);
+    m_delete->setEnabled(false);
+    m_cancel->setEnabled(true);
+    m_cancel->show();
+}
+
+void TfrmDLGPublish::ShowIdle()
+{
+    m_cancel->hide();
+    m_publish->setEnabled(true);
+    m_preview->setEnabled(true);
+    m_delete->setEnabled(true);
+}
+
+namespace {
+
+// Cancels job and handles events until it has finished.
+void CancelAndWait(TJobHandle* job)
+{
+    if (!job) return;
+    QEventLoop loop;
+    QObject::connect(job, &TJobHandle::Finished, &loop, &QEventLoop::quit);
+    QObject::connect(job, &QObject::destroyed, &loop, &QEventLoop::quit);
+    job->Cancel();
+    loop.exec();
+}
+
+}  // namespace
+
 void TfrmDLGPublish::StopRun()
 {
-    if (!m_job) return;
-    QEventLoop loop;
-    connect(m_job, &TJobHandle::Finished, &loop, &QEventLoop::quit);
-    connect(m_job, &QObject::destroyed, &loop, &QEventLoop::quit);
-    m_job->Cancel();
-    loop.exec();
+    m_stopping = true;
+    m_publishAfterPlan = false;
+    CancelAndWait(m_job);
+    CancelAndWait(m_planJob);
+    m_stopping = false;
 }
 
 void TfrmDLGPublish::btnCancelClick()
 {
-    if (!m_job) return;
-    m_job->Cancel();
-    m_cancel->setEnabled(false);
+    if (m_job) {
+        m_job->Cancel();
+        m_cancel->setEnabled(false);
+        return;
+    }
+    // A run waiting for its plan does not begin.
+    if (!m_publishAfterPlan) return;
+    m_publishAfterPlan = false;
+    if (m_planJob) m_planJob->Cancel();
+    ShowIdle();
 }
 
 void TfrmDLGPublish::RunEnded(const TPublishOutcome& outcome)
 {
     m_job = nullptr;
-    m_cancel->hide();
-    m_publish->setEnabled(true);
+    ShowIdle();
     if (outcome.Result == TPublishResult::StoppedOnReadError) {
         const int lineBreak = outcome.Message.indexOf(QStringLiteral("\n\r"));
         m_host.Results().Add(
@@ -258,7 +490,10 @@ void TfrmDLGPublish::RunEnded(const TPublishOutcome& outcome)
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         QDialog::reject();
+        return;
     }
+    // What is left to publish now.
+    if (!m_stopping) ShowPlan();
 }
 
 void TfrmDLGPublish::ShowOutcome(const TPublishOutcome& outcome)

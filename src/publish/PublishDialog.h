@@ -7,6 +7,13 @@
 // Close (or Escape, or the close box) pressed during a run closes the dialog once the run has
 // finished. The run's error lines, and the files it skipped for a root, also go to the results
 // pane under the source "Publish".
+//
+// Before a run the Plan page shows what publishing would do: a dry run (a background job too; it
+// writes nothing and saves nothing) lists each target with its action and reason, and again after
+// each run, and when Preview is pressed. A run starts on the Log page. With "Remove files no
+// longer listed" checked the run removes the files an earlier run published that the project no
+// longer lists; more of them than the preference [Publishing] MaxDeletes allows are removed only
+// after the user confirms them.
 
 #include "publish/PublishEngine.h"
 #include "workbench/BackgroundJobs.h"
@@ -20,12 +27,16 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
+class QTreeWidget;
 class TFolderEdit;
+class TPublishPlanView;
 class TWorkbenchHost;
 
 // A line of the dialog's log with the time it was logged.
@@ -45,11 +56,20 @@ public:
 
     // Starts a publish run with the roots of the two fields, which are first given their trailing
     // separator; the project is saved first when it asks for that. Does nothing while a run is in
-    // progress.
+    // progress. With removals asked for it first waits for a plan of these roots, and asks before
+    // removing more files than the preference allows.
     void btnPublishClick();
-    bool Running() const { return m_job != nullptr; }
-    // Cancels a run still going and waits, handling events, until it has ended.
+    // A run is in progress, or waits for its plan.
+    bool Running() const { return m_job != nullptr || m_publishAfterPlan; }
+    // Cancels a run (and a dry run) still going and waits, handling events, until it has ended.
     void StopRun();
+
+    // Starts a dry run with the roots of the two fields and shows its plan on the Plan page (a dry
+    // run still going is cancelled). Does nothing while a run is in progress.
+    void ShowPlan();
+    // ShowPlan, with the Plan page in front.
+    void btnPreviewClick();
+    bool Planning() const { return m_planJob != nullptr; }
     // Asks the run to stop before its next file.
     void btnCancelClick();
 
@@ -70,9 +90,14 @@ public:
     TFolderEdit* deProj_SourceRoot() const { return m_sourceRoot; }
     TFolderEdit* deProj_DestRoot() const { return m_destRoot; }
     QPushButton* btnPublish() const { return m_publish; }
+    QPushButton* btnPreview() const { return m_preview; }
+    QCheckBox* chkDelete() const { return m_delete; }
     QPushButton* btnCancel() const { return m_cancel; }
     QProgressBar* pbar() const { return m_pbar; }
     QListWidget* lbLog() const { return m_log; }
+    QTabWidget* pcPublish() const { return m_pages; }
+    QTreeWidget* lvPlan() const;
+    QLabel* lblPlanCounts() const;
     QDialogButtonBox* ButtonPanel1() const { return m_buttons; }
 
 private:
@@ -80,18 +105,45 @@ private:
     void ShowProgress(int position, int maximum);
     void ShowOutcome(const TPublishOutcome& outcome);
     void RunEnded(const TPublishOutcome& outcome);
+    // The run after the checks and the save: with removals asked for, once a plan of these roots
+    // says how many, and after the question when they are more than the preference allows.
+    void PublishPlanned(const QString& projectFile, const QString& sourceRoot, const QString& destRoot);
+    void StartRun(const QString& projectFile, const QString& sourceRoot, const QString& destRoot,
+                  const TPublishOptions& options);
+    void PlanEnded(const TPublishOutcome& outcome);
+    // The buttons during a run (or while it waits for its plan), and between runs.
+    void ShowBusy();
+    void ShowIdle();
+
+    // What the last dry run was made for, and what it found.
+    struct TPlanState {
+        QString SourceRoot, DestRoot;
+        bool Delete = false;
+        bool Complete = false;  // it ran to its end (or was refused before it started)
+        int Removals = 0;       // files it would remove
+    };
 
     TWorkbenchHost& m_host;
     QPointer<TJobHandle> m_job;
+    QPointer<TJobHandle> m_planJob;
+    // Each dry run's number: what an earlier (cancelled) one posts late is dropped.
+    int m_planNumber = 0;
+    TPlanState m_planState;
+    bool m_publishAfterPlan = false;
+    bool m_stopping = false;
     TFileHook m_fileHook;
     bool m_closeAfterRun = false;
 
     QLabel* m_heading;
     TFolderEdit* m_sourceRoot;
     TFolderEdit* m_destRoot;
+    QCheckBox* m_delete;
+    QPushButton* m_preview;
     QPushButton* m_publish;
     QPushButton* m_cancel;
     QProgressBar* m_pbar;
+    QTabWidget* m_pages;
+    TPublishPlanView* m_planView;
     QListWidget* m_log;
     QDialogButtonBox* m_buttons;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The publishing feature in the workbench: the publish command with its dialog, and Clear Log.
+// The publishing feature in the workbench: the publish command with its dialog, Clear Log, and the
+// Publishing page of the Preferences.
 
 class TPublishCommands;
 class TWorkbenchHost;

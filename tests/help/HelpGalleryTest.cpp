@@ -203,11 +203,13 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
         dialog.reject();
     }
 
-    // The publish dialog after a run of the demo site.
+    // The publish dialog's plan of the demo site, and the dialog after a run of it.
     host.Documents().CloseAll();
     bool published = false;
     publish->SetDialogRunner([&](TfrmDLGPublish& dialog) {
         dialog.show();
+        QTest::qWaitFor([&] { return !dialog.Planning(); }, 60000);
+        SnapForHelp(&dialog, QStringLiteral("publish-plan.png"), QSize(500, 300), 560);
         dialog.btnPublish()->click();
         QTest::qWaitFor([&] { return !dialog.Running(); }, 60000);
         published = !dialog.LogLines().isEmpty();
