@@ -102,10 +102,12 @@ QByteArray TPublishRecord::Serialize() const
         const TRecordEntry& e = Entries[path];
         QList<QByteArray> tagIndices;
         for (const auto& tag : e.Tags) tagIndices.append(QByteArray::number(tags.Index(tag)));
-        const QByteArray namesIndex = e.TagNames.isEmpty() ? QByteArray("-") : QByteArray::number(names.Index(e.TagNames));
-        lines += "f " + path.toHex() + ' ' + (e.Page ? "p" : "c") + ' ' + Hex(e.OutputHash) + ' ' + StampText(e.Target) +
-                 ' ' + Hex(e.SourceHash) + ' ' + StampText(e.Source) + ' ' + (e.Expanded ? "e" : "-") + ' ' +
-                 namesIndex + ' ' + (tagIndices.isEmpty() ? QByteArray("-") : tagIndices.join(',')) + '\n';
+        const QByteArray namesIndex =
+            e.TagNames.isEmpty() ? QByteArray("-") : QByteArray::number(names.Index(e.TagNames));
+        lines += "f " + path.toHex() + ' ' + (e.Page ? "p" : "c") + ' ' + Hex(e.OutputHash) + ' ' +
+                 StampText(e.Target) + ' ' + Hex(e.SourceHash) + ' ' + StampText(e.Source) + ' ' +
+                 (e.Expanded ? "e" : "-") + ' ' + namesIndex + ' ' +
+                 (tagIndices.isEmpty() ? QByteArray("-") : tagIndices.join(',')) + '\n';
     }
     const QByteArray out = QByteArray(Header) + '\n' + tags.Lines() + names.Lines() + lines;
     return out + Footer + ContentHash(out).toHex() + '\n';
@@ -143,8 +145,8 @@ std::optional<TPublishRecord> TPublishRecord::Parse(const QByteArray& data)
         TRecordEntry e;
         e.Page = f[2] == "p";
         e.Expanded = f[15] == "e";
-        if (!FromHex(f[1], &path) || path.isEmpty() || !FromHex(f[3], &e.OutputHash) ||
-            !ParseStamp(f, 4, &e.Target) || !FromHex(f[9], &e.SourceHash) || !ParseStamp(f, 10, &e.Source))
+        if (!FromHex(f[1], &path) || path.isEmpty() || !FromHex(f[3], &e.OutputHash) || !ParseStamp(f, 4, &e.Target) ||
+            !FromHex(f[9], &e.SourceHash) || !ParseStamp(f, 10, &e.Source))
             return std::nullopt;
         if (f[16] != "-") {
             bool ok = false;

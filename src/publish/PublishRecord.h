@@ -38,11 +38,11 @@ struct TFileStamp {
 TFileStamp StampOf(const struct stat& status);
 
 struct TRecordEntry {
-    bool Page = false;       // expanded and written as text; else copied
-    QByteArray OutputHash;   // of the bytes written
-    TFileStamp Target;       // the written file as the run left it
-    QByteArray SourceHash;   // of the source's bytes
-    TFileStamp Source;       // the source as the run read it
+    bool Page = false;      // expanded and written as text; else copied
+    QByteArray OutputHash;  // of the bytes written
+    TFileStamp Target;      // the written file as the run left it
+    QByteArray SourceHash;  // of the source's bytes
+    TFileStamp Source;      // the source as the run read it
     // What else a page was made from: whether its tags were expanded, a digest of the tag names
     // of that run (see TPublishTags), and the tags its expansion used, each as its key and the
     // hash of the value it had. Pages share most of them, so the record file keeps each once.

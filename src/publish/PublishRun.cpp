@@ -329,7 +329,8 @@ void TPublishRun::HandleUnlisted()
             continue;
         }
         QByteArray held;
-        const bool asLeft = target.Status == TPublishSink::TTarget::Ready && target.Regular && !m_sink.IsProjectFile(relative) &&
+        const bool asLeft = target.Status == TPublishSink::TTarget::Ready && target.Regular &&
+                            !m_sink.IsProjectFile(relative) &&
                             (m_record.Trusts(entry.Target, target.Stamp) ||
                              (target.Stamp.Size == entry.Target.Size && m_sink.Hash(relative, &held, nullptr) &&
                               held == entry.OutputHash));

@@ -24,11 +24,11 @@ public:
             Failed    // its folder is missing (and was not to be made) or cannot be reached: Error
         };
         TStatus Status = Failed;
-        int Error = 0;             // the system's error number when Failed
-        bool Present = false;      // something is at the target (links followed)
-        bool Regular = false;      // a regular file
-        TFileStamp Stamp;          // of what is there, when Present
-        mode_t Mode = 0;           // its permissions, when Present
+        int Error = 0;         // the system's error number when Failed
+        bool Present = false;  // something is at the target (links followed)
+        bool Regular = false;  // a regular file
+        TFileStamp Stamp;      // of what is there, when Present
+        mode_t Mode = 0;       // its permissions, when Present
     };
 
     // Looks at the target; createFolders makes its missing folders (only a run that writes asks).
