@@ -7,6 +7,7 @@
 #include "core/IniFile.h"
 #include "project/ProjectFile.h"
 #include "publish/PublishEngine.h"
+#include "publish/PublishRecord.h"
 #include "tags/GlobalTagImport.h"
 #include "tags/ZorvoTags.h"
 
@@ -116,7 +117,7 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
         };
         const TProfileRecord profile = ProfilePaths();
         TPublishEngine engine(profile.SettingsFile, callbacks);
-        engine.SetRecordFolder(profile.DataFolder + QStringLiteral("PublishRecords/"));
+        engine.SetRecordFolder(profile.DataFolder + QLatin1String(PublishRecordsFolder));
         const TPublishOutcome outcome = engine.Run(projectFile, sourceRoot, destRoot, runOptions);
         std::fflush(stdout);
         switch (outcome.Result) {

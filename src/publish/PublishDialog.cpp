@@ -6,6 +6,7 @@
 #include "project/ProjectFile.h"
 #include "publish/FolderEdit.h"
 #include "publish/PublishPlanView.h"
+#include "publish/PublishRecord.h"
 #include "workbench/BackgroundJobs.h"
 #include "workbench/LogList.h"
 #include "workbench/Preferences.h"
@@ -52,7 +53,7 @@ const QString RemoveAllQuestion =
 // Where the records of destinations that cannot keep their own go: the folder the command line uses.
 QString RecordFolder(const TWorkbenchHost& host)
 {
-    return host.Profile().DataFolder + QStringLiteral("PublishRecords/");
+    return host.Profile().DataFolder + QLatin1String(PublishRecordsFolder);
 }
 
 // A dry run hands its rows to the window this many at a time.

@@ -19,6 +19,8 @@
 
 // The name of the record in the destination's root folder.
 inline constexpr char PublishRecordName[] = ".vellumo-publish";
+// The folder of the user's data that keeps the records of destinations that cannot keep their own.
+inline constexpr char PublishRecordsFolder[] = "PublishRecords/";
 
 // What the system tells of a file that changes whenever its content does: its identity, size and
 // the times of its last change. The change time (ctime) is set by the system on every write,
