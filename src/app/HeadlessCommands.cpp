@@ -59,14 +59,14 @@ QString ExistingFile(const QString& path, const QString& what)
 // The line that tells why a run did not publish every listed file.
 QString NotPublishedSummary(const TPublishOutcome& outcome)
 {
-    const int errors = outcome.ErrorLines - outcome.SizeLimited;
+    const int errors = outcome.ErrorLines - outcome.SizeLimited - outcome.RemovalErrors;
     QStringList reasons;
     if (errors > 0) reasons << QStringLiteral("%1 with an error").arg(errors);
     if (outcome.SizeLimited > 0)
         reasons << QStringLiteral("%1 over the size limit of its tags").arg(outcome.SizeLimited);
     if (outcome.RootSkipped > 0) reasons << QStringLiteral("%1 outside a root").arg(outcome.RootSkipped);
     return QStringLiteral("%1 files not published: %2")
-        .arg(outcome.ErrorLines + outcome.RootSkipped)
+        .arg(outcome.ErrorLines - outcome.RemovalErrors + outcome.RootSkipped)
         .arg(reasons.join(QStringLiteral(", ")));
 }
 
@@ -149,8 +149,12 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
                 QStringLiteral("no file was removed: more files are no longer listed than --max-deletes allows"));
             status = ExitFileErrors;
         }
+        if (outcome.RemovalErrors > 0) {
+            PrintError(QStringLiteral("%1 files no longer listed could not be removed").arg(outcome.RemovalErrors));
+            status = ExitFileErrors;
+        }
         // Files skipped for an error or a root were not published: the site is incomplete.
-        if (outcome.ErrorLines > 0 || outcome.RootSkipped > 0) {
+        if (outcome.ErrorLines > outcome.RemovalErrors || outcome.RootSkipped > 0) {
             PrintError(NotPublishedSummary(outcome));
             status = ExitFileErrors;
         }

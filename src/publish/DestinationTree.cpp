@@ -95,6 +95,11 @@ TDestinationTree::TFolder TDestinationTree::OpenRoot(bool create)
 TDestinationTree::TFolder TDestinationTree::OpenChild(const TFolder& parent, const QByteArray& name, bool create)
 {
     TFolder folder;
+    // Only a name of a folder below: never the folder itself or its parent.
+    if (name.isEmpty() || name == "." || name == "..") {
+        folder.Status = Outside;
+        return folder;
+    }
     int handle = ::openat(parent.Handle, name.constData(), FolderFlags | O_NOFOLLOW);
     if (handle < 0 && errno == ENOENT && create) {
         if (::mkdirat(parent.Handle, name.constData(), 0777) != 0 && errno != EEXIST) {

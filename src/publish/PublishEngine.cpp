@@ -179,7 +179,8 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
     if (!m_recordFolder.isEmpty()) sink.SetFallbackRecordFolder(m_recordFolder);
     if (plan.ListsRecordName) sink.KeepRecordOutsideDestination();
     TPublishTags tags(projectFile, m_settingsFile, m_clock);
-    TPublishRun run(plan, sink, tags, options, m_callbacks, outcome, outcome.DestRoot, destAbsBytes);
+    TPublishRun run(plan, sink, tags, options, m_callbacks, outcome, outcome.DestRoot, destAbsBytes,
+                    ProjectRecordKey(plan.ProjectFiles.first()));
 
     bool cancelled = false;
     for (int i = 0; i < outcome.Entries; ++i) {

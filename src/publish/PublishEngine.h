@@ -176,16 +176,17 @@ struct TPublishOutcome {
     QString Message;
     // The roots as the run used them (with a trailing separator unless empty); the dialog shows them.
     QString SourceRoot, DestRoot;
-    int Entries = 0;      // entries of the file list
-    int Processed = 0;    // entries handled (all of them unless cancelled)
-    int ErrorLines = 0;   // per-file error lines logged
-    int Published = 0;    // files written to the destination
-    int RootSkipped = 0;  // files skipped as not below the source root or the destination root
-    int SizeLimited = 0;  // pages not written because their tags expand past the size limit (also error lines)
-    int Written = 0;      // targets written (in a dry run: that would be written)
-    int Unchanged = 0;    // targets left as they were
-    int Removed = 0;      // files no longer listed that were removed (in a dry run: that would be)
-    int Kept = 0;         // files no longer listed that were kept
+    int Entries = 0;        // entries of the file list
+    int Processed = 0;      // entries handled (all of them unless cancelled)
+    int ErrorLines = 0;     // per-file error lines logged
+    int Published = 0;      // files written to the destination
+    int RootSkipped = 0;    // files skipped as not below the source root or the destination root
+    int SizeLimited = 0;    // pages not written because their tags expand past the size limit (also error lines)
+    int Written = 0;        // targets written (in a dry run: that would be written)
+    int Unchanged = 0;      // targets left as they were
+    int Removed = 0;        // files no longer listed that were removed (in a dry run: that would be)
+    int Kept = 0;           // files no longer listed that were kept
+    int RemovalErrors = 0;  // files no longer listed that could not be removed (also error lines)
     // More files to remove than TPublishOptions::MaxDeletes allowed: none was removed.
     bool RemovalsRefused = false;
     // Set when the destination's publish record could not be saved.

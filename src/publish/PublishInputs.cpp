@@ -62,7 +62,9 @@ QByteArray TPublishTags::Output(const QByteArray& text, bool expand, TUsedTags* 
     used->clear();
     if (!expand || text.isEmpty()) return NormalizeLineBreaks(text);
     TZorvoUse use;
-    const QByteArray output = ApplyZorvoReplacementsThreeTimes(text, m_project, m_global, m_clock, &use);
+    // The size limit is that of the text read as lines, as the expansion counts it.
+    const QByteArray output =
+        ApplyZorvoReplacementsThreeTimes(NormalizeLineBreaks(text), m_project, m_global, m_clock, &use);
     for (const bool project : {true, false}) {
         const std::vector<bool>& flags = project ? use.Project : use.Global;
         const TZorvoReplacements& list = project ? m_project : m_global;
@@ -97,9 +99,10 @@ bool TPublishTags::SameInputs(const TRecordEntry& recorded, bool expand, const Q
     return true;
 }
 
-QString ChangeReason(const TRecordEntry& recorded, const QByteArray& sourceHash, const TUsedTags& used)
+QString ChangeReason(const TRecordEntry& recorded, bool expanded, const QByteArray& sourceHash, const TUsedTags& used)
 {
     if (recorded.SourceHash != sourceHash) return QString::fromLatin1(T::ReasonChangedSource);
+    if (recorded.Expanded != expanded) return QString::fromLatin1(T::ReasonChangedOptions);
     // By token: a tag that moved in its list but kept its value has not changed for this page.
     QSet<QPair<QByteArray, QByteArray>> before, after;
     for (const auto& [key, value] : recorded.Tags) before.insert({TagKeyToken(key), value});
@@ -110,5 +113,5 @@ QString ChangeReason(const TRecordEntry& recorded, const QByteArray& sourceHash,
             if (!other.contains({TagKeyToken(key), value}))
                 return QString::fromLatin1(T::ReasonChangedTag).arg(QString::fromLocal8Bit(TagKeyToken(key)));
     }
-    return QString::fromLatin1(T::ReasonChangedOptions);
+    return QString::fromLatin1(expanded ? T::ReasonChangedTags : T::ReasonChangedOptions);
 }

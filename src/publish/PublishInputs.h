@@ -53,6 +53,8 @@ private:
 // The token a tag key names ("#NAME#").
 QByteArray TagKeyToken(const QByteArray& key);
 
-// Why a target whose output differs from the recorded one is written: its source changed, or the
-// first tag whose value changed, or that it uses or no longer uses; else its options.
-QString ChangeReason(const TRecordEntry& recorded, const QByteArray& sourceHash, const TUsedTags& used);
+// Why a target whose output differs from the recorded one is written: its source changed, the
+// ZorvoTag option changed, the first tag whose value changed, or that it uses or no longer uses,
+// the list of tags changed; else its options.
+// expanded: whether the page's tags are expanded now.
+QString ChangeReason(const TRecordEntry& recorded, bool expanded, const QByteArray& sourceHash, const TUsedTags& used);

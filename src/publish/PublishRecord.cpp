@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char Header[] = "Vellumo publish record 2";
+constexpr char Header[] = "Vellumo publish record 3";
 constexpr char Footer[] = "end ";
 
 QByteArray StampText(const TFileStamp& s)
@@ -52,8 +52,19 @@ bool ParseStamp(const QList<QByteArray>& fields, int at, TFileStamp* s)
 }
 
 // "f" relative kind output-hash target-stamp(5) source-hash source-stamp(5) expanded names-index
-// tag-indices; "t" key hash and "n" digest lines hold the shared values, indexed from 0 in order.
-constexpr int EntryFields = 18;
+// tag-indices project-index; "t" key hash, "n" digest and "j" project lines hold the shared values,
+// each kind indexed from 0 in order.
+constexpr int EntryFields = 19;
+
+// A path below the destination root as a run writes it: names apart from ".", ".." and empty ones,
+// "/" between them. Anything else in a record is never used, whoever wrote it.
+bool RelativePath(const QByteArray& path)
+{
+    if (path.isEmpty() || path.contains('\0')) return false;
+    for (const QByteArray& name : path.split('/'))
+        if (name.isEmpty() || name == "." || name == "..") return false;
+    return true;
+}
 
 // Numbers values in the order first met, each once, and writes the line of each new one.
 template <typename TValue>
@@ -97,6 +108,7 @@ QByteArray TPublishRecord::Serialize() const
     TSharedValues<QPair<QByteArray, QByteArray>> tags(
         [](const QPair<QByteArray, QByteArray>& tag) { return "t " + tag.first.toHex() + ' ' + Hex(tag.second); });
     TSharedValues<QByteArray> names([](const QByteArray& digest) { return "n " + digest.toHex(); });
+    TSharedValues<QByteArray> projects([](const QByteArray& key) { return "j " + Hex(key); });
     QByteArray lines;
     for (const QByteArray& path : std::as_const(paths)) {
         const TRecordEntry& e = Entries[path];
@@ -107,9 +119,10 @@ QByteArray TPublishRecord::Serialize() const
         lines += "f " + path.toHex() + ' ' + (e.Page ? "p" : "c") + ' ' + Hex(e.OutputHash) + ' ' +
                  StampText(e.Target) + ' ' + Hex(e.SourceHash) + ' ' + StampText(e.Source) + ' ' +
                  (e.Expanded ? "e" : "-") + ' ' + namesIndex + ' ' +
-                 (tagIndices.isEmpty() ? QByteArray("-") : tagIndices.join(',')) + '\n';
+                 (tagIndices.isEmpty() ? QByteArray("-") : tagIndices.join(',')) + ' ' +
+                 QByteArray::number(projects.Index(e.Project)) + '\n';
     }
-    const QByteArray out = QByteArray(Header) + '\n' + tags.Lines() + names.Lines() + lines;
+    const QByteArray out = QByteArray(Header) + '\n' + tags.Lines() + names.Lines() + projects.Lines() + lines;
     return out + Footer + ContentHash(out).toHex() + '\n';
 }
 
@@ -121,7 +134,7 @@ std::optional<TPublishRecord> TPublishRecord::Parse(const QByteArray& data)
     if (data.mid(footer + 1) != Footer + ContentHash(body).toHex() + '\n') return std::nullopt;
     TPublishRecord record;
     QList<QPair<QByteArray, QByteArray>> tags;
-    QList<QByteArray> names;
+    QList<QByteArray> names, projects;
     const QList<QByteArray> lines = body.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
@@ -131,6 +144,12 @@ std::optional<TPublishRecord> TPublishRecord::Parse(const QByteArray& data)
             QByteArray key, value;
             if (f.size() != 3 || !FromHex(f[1], &key) || !FromHex(f[2], &value)) return std::nullopt;
             tags.append({key, value});
+            continue;
+        }
+        if (f[0] == "j") {
+            QByteArray key;
+            if (f.size() != 2 || !FromHex(f[1], &key)) return std::nullopt;
+            projects.append(key);
             continue;
         }
         if (f[0] == "n") {
@@ -145,8 +164,8 @@ std::optional<TPublishRecord> TPublishRecord::Parse(const QByteArray& data)
         TRecordEntry e;
         e.Page = f[2] == "p";
         e.Expanded = f[15] == "e";
-        if (!FromHex(f[1], &path) || path.isEmpty() || !FromHex(f[3], &e.OutputHash) || !ParseStamp(f, 4, &e.Target) ||
-            !FromHex(f[9], &e.SourceHash) || !ParseStamp(f, 10, &e.Source))
+        if (!FromHex(f[1], &path) || !RelativePath(path) || !FromHex(f[3], &e.OutputHash) ||
+            !ParseStamp(f, 4, &e.Target) || !FromHex(f[9], &e.SourceHash) || !ParseStamp(f, 10, &e.Source))
             return std::nullopt;
         if (f[16] != "-") {
             bool ok = false;
@@ -162,9 +181,18 @@ std::optional<TPublishRecord> TPublishRecord::Parse(const QByteArray& data)
                 e.Tags.append(tags[index]);
             }
         }
+        bool ok = false;
+        const int project = f[18].toInt(&ok);
+        if (!ok || project < 0 || project >= projects.size()) return std::nullopt;
+        e.Project = projects[project];
         record.Entries.insert(path, e);
     }
     return record;
+}
+
+QByteArray ProjectRecordKey(const QByteArray& projectFile)
+{
+    return ContentHash(projectFile).left(16);
 }
 
 QString FallbackRecordPath(const QString& folder, const QByteArray& destination)

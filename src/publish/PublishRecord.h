@@ -51,11 +51,15 @@ struct TRecordEntry {
     bool Expanded = false;
     QByteArray TagNames;
     QList<QPair<QByteArray, QByteArray>> Tags;
+    // The project that published it (ProjectRecordKey): a run removes only its own project's
+    // files, and leaves those of other projects publishing into the same destination alone.
+    QByteArray Project;
 
     bool operator==(const TRecordEntry& o) const
     {
         return Page == o.Page && OutputHash == o.OutputHash && Target == o.Target && SourceHash == o.SourceHash &&
-               Source == o.Source && Expanded == o.Expanded && TagNames == o.TagNames && Tags == o.Tags;
+               Source == o.Source && Expanded == o.Expanded && TagNames == o.TagNames && Tags == o.Tags &&
+               Project == o.Project;
     }
     bool operator!=(const TRecordEntry& o) const { return !(*this == o); }
 };
@@ -80,6 +84,9 @@ public:
     // None when data is not a whole record of this version.
     static std::optional<TPublishRecord> Parse(const QByteArray& data);
 };
+
+// The key of a project in the records: a hash of its file's absolute path.
+QByteArray ProjectRecordKey(const QByteArray& projectFile);
 
 // The file that keeps the record of destination (an absolute path) in folder when the
 // destination cannot keep its own: folder + a name made of the path's hash.

@@ -29,9 +29,9 @@ struct TCloser {
 
 TPublishRun::TPublishRun(const TPublishPlan& plan, TPublishSink& sink, TPublishTags& tags,
                          const TPublishOptions& options, const TPublishCallbacks& callbacks, TPublishOutcome& outcome,
-                         QString destRoot, QByteArray destBytes)
+                         QString destRoot, QByteArray destBytes, QByteArray projectKey)
     : m_plan(plan), m_sink(sink), m_tags(tags), m_options(options), m_callbacks(callbacks), m_outcome(outcome),
-      m_destRoot(std::move(destRoot)), m_destBytes(std::move(destBytes))
+      m_destRoot(std::move(destRoot)), m_destBytes(std::move(destBytes)), m_projectKey(std::move(projectKey))
 {
     // A damaged record is no record: every file is published again.
     if (std::optional<TPublishRecord> record = m_sink.LoadRecord()) m_record = std::move(*record);
@@ -118,7 +118,13 @@ bool TPublishRun::PublishItem(int index)
     const auto known = m_record.Entries.constFind(relative);
     const std::optional<TRecordEntry> recorded =
         known == m_record.Entries.constEnd() ? std::nullopt : std::optional<TRecordEntry>(*known);
-    const TFileStamp sourceStamp = StampOf(sourceStatus);
+    TFileStamp sourceStamp = StampOf(sourceStatus);
+    if (target.Present) m_listedFiles.insert({target.Stamp.Device, target.Stamp.Inode});
+    // A file of the project is never written over: said before the page is read. A target whose
+    // stamp the record vouches for is the file the last run wrote.
+    if (target.Present && !(recorded && m_record.Trusts(recorded->Target, target.Stamp)) &&
+        m_sink.IsProjectFile(relative))
+        return destinationIsSource();
 
     // The page's bytes, read when needed; false (with the outcome set) stops the run.
     QByteArray data;
@@ -136,6 +142,23 @@ bool TPublishRun::PublishItem(int index)
         haveData = true;
         return true;
     };
+    // The tags are read once per run, when the first page needs them.
+    const auto readTags = [&] {
+        if (!m_plan.ExpandTags || m_tags.IsRead()) return true;
+        try {
+            m_tags.Read();
+        } catch (const EInOutError& e) {
+            m_outcome.Result = TPublishResult::StoppedOnReadError;
+            m_outcome.Message = source + QStringLiteral("\n\r") + e.Message();
+            return false;
+        }
+        return true;
+    };
+    // A source that changed while it was read is not vouched for by its stamp next time.
+    const auto checkStampAfterReading = [&] {
+        struct stat after;
+        if (in.fd >= 0 && (::fstat(in.fd, &after) != 0 || StampOf(after) != sourceStamp)) sourceStamp.Size = -1;
+    };
 
     QByteArray sourceHash;
     QString copyError;  // a copied file that cannot be read
@@ -144,10 +167,11 @@ bool TPublishRun::PublishItem(int index)
     } else if (item.Page) {
         if (!readData()) return false;
         sourceHash = ContentHash(data);
+        checkStampAfterReading();
     } else if (!openSource()) {
         copyError = SystemErrorText(openError);
-    } else {
-        FileContentHash(in.fd, &sourceHash, &copyError);
+    } else if (FileContentHash(in.fd, &sourceHash, &copyError)) {
+        checkStampAfterReading();
     }
 
     // What would be written: its hash and size, and for a page the text when it was made.
@@ -159,6 +183,7 @@ bool TPublishRun::PublishItem(int index)
     const auto makeOutput = [&] {
         if (haveOutput) return 1;
         if (!readData()) return 0;
+        if (!data.isEmpty() && !readTags()) return 0;
         try {
             output = m_tags.Output(data, m_plan.ExpandTags, &used);
         } catch (const EZorvoExpansionLimit& e) {
@@ -173,16 +198,7 @@ bool TPublishRun::PublishItem(int index)
         return 1;
     };
     if (item.Page) {
-        if (m_plan.ExpandTags && !m_tags.IsRead()) {
-            // The tags are read once per run, at the first page.
-            try {
-                m_tags.Read();
-            } catch (const EInOutError& e) {
-                m_outcome.Result = TPublishResult::StoppedOnReadError;
-                m_outcome.Message = source + QStringLiteral("\n\r") + e.Message();
-                return false;
-            }
-        }
+        if (recorded && recorded->Page && recorded->Expanded && !readTags()) return false;
         // A page made from what the last run made it from is not expanded again.
         const bool same = recorded && m_tags.SameInputs(*recorded, m_plan.ExpandTags, sourceHash);
         if (same) {
@@ -199,11 +215,7 @@ bool TPublishRun::PublishItem(int index)
         outputSize = qint64(sourceStatus.st_size);
     }
 
-    // A file of the project is never written: said before anything else that keeps it.
     const bool exists = target.Status == TPublishSink::TTarget::Ready && target.Present && target.Regular;
-    if ((target.Status == TPublishSink::TTarget::Outside || (exists && !m_plan.Overwrite)) &&
-        m_sink.IsProjectFile(relative))
-        return destinationIsSource();
     if (target.Status == TPublishSink::TTarget::Outside) {
         const QString line = shown + QLatin1String(T::OutsideDestinationRoot);
         Skip(shown, relative, line);
@@ -224,7 +236,7 @@ bool TPublishRun::PublishItem(int index)
     } else if (!copyError.isEmpty()) {
         reason = QString::fromLatin1(T::ReasonChangedSource);
     } else if (outputHash != recorded->OutputHash) {
-        reason = ChangeReason(*recorded, sourceHash, used);
+        reason = ChangeReason(*recorded, item.Page && m_plan.ExpandTags, sourceHash, used);
     } else if (!target.Present) {
         reason = QString::fromLatin1(T::ReasonMissingInDestination);
     } else if (!target.Regular) {
@@ -247,6 +259,7 @@ bool TPublishRun::PublishItem(int index)
         entry.Expanded = item.Page && m_plan.ExpandTags;
         if (entry.Expanded) entry.TagNames = m_tags.NamesDigest();
         entry.Tags = used;
+        entry.Project = m_projectKey;
         if (!recorded || *recorded != entry) {
             m_record.Entries.insert(relative, entry);
             m_recordChanged = true;
@@ -266,9 +279,6 @@ bool TPublishRun::PublishItem(int index)
         }
         return true;
     }
-    // Only a file about to be written is looked up among the project's files: a run that writes
-    // little stats little.
-    if (target.Present && m_sink.IsProjectFile(relative)) return destinationIsSource();
     if (m_options.DryRun) {
         ++m_outcome.Written;
         Decide(shown, relative, TTargetAction::Write, reason, shown + QString::fromLatin1(T::WouldWrite).arg(reason));
@@ -297,6 +307,7 @@ bool TPublishRun::PublishItem(int index)
                   shown + QLatin1String(item.Page ? T::NotCreatedDueToError : T::NotCopiedDueToError), error);
         return true;
     }
+    m_listedFiles.insert({written.Device, written.Inode});
     ++m_outcome.Published;
     ++m_outcome.Written;
     Decide(shown, relative, TTargetAction::Write, reason,
@@ -309,7 +320,7 @@ void TPublishRun::HandleUnlisted()
 {
     QList<QByteArray> unlisted;
     for (auto it = m_record.Entries.cbegin(); it != m_record.Entries.cend(); ++it)
-        if (!m_listed.contains(it.key())) unlisted.append(it.key());
+        if (!m_listed.contains(it.key()) && it.value().Project == m_projectKey) unlisted.append(it.key());
     std::sort(unlisted.begin(), unlisted.end());
 
     const bool dry = m_options.DryRun;
@@ -324,7 +335,8 @@ void TPublishRun::HandleUnlisted()
     for (const QByteArray& relative : std::as_const(unlisted)) {
         const TRecordEntry entry = m_record.Entries.value(relative);
         const TPublishSink::TTarget target = m_sink.Locate(relative, false);
-        if (!target.Present) {
+        // Gone, or the very file a listed target is (a destination that ignores letter case).
+        if (!target.Present || m_listedFiles.contains({target.Stamp.Device, target.Stamp.Inode})) {
             forget(relative);
             continue;
         }
@@ -370,6 +382,7 @@ void TPublishRun::HandleUnlisted()
             Decide(shown, relative, TTargetAction::Remove, reason, shown + QLatin1String(T::RemovedFromOutput));
             forget(relative);
         } else {
+            ++m_outcome.RemovalErrors;
             FileError(QFile::decodeName(m_destBytes + relative), shown, relative,
                       shown + QLatin1String(T::NotRemovedDueToError), error);
         }

@@ -19,7 +19,8 @@ struct stat;
 class TPublishRun {
 public:
     TPublishRun(const TPublishPlan& plan, TPublishSink& sink, TPublishTags& tags, const TPublishOptions& options,
-                const TPublishCallbacks& callbacks, TPublishOutcome& outcome, QString destRoot, QByteArray destBytes);
+                const TPublishCallbacks& callbacks, TPublishOutcome& outcome, QString destRoot, QByteArray destBytes,
+                QByteArray projectKey);
 
     // The item at index of the plan. False when the run must stop (outcome says why).
     bool PublishItem(int index);
@@ -49,4 +50,8 @@ private:
     TPublishRecord m_record;
     bool m_recordChanged = false;
     QSet<QByteArray> m_listed;  // the targets the plan lists
+    // The files (device and inode) the listed targets are, so that a file no longer listed that is
+    // one of them under another name is never removed.
+    QSet<QPair<quint64, quint64>> m_listedFiles;
+    QByteArray m_projectKey;  // the project's part of the record (see TRecordEntry::Project)
 };

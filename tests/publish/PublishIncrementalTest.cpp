@@ -1,5 +1,6 @@
 // Republishing: what each kind of change makes the run write, the dry run, damaged records and
 // removals of files the project no longer lists.
+#include "core/ContentHash.h"
 #include "core/IniFile.h"
 #include "publish/PublishEngine.h"
 #include "publish/PublishRecord.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace T = PublishTexts;
 
@@ -209,6 +212,14 @@ TEST(IncrementalPublish, EachChangeWritesExactlyTheTargetsItAffects)
              return QString();
          },
          {{"about.html", "Write: changed tag #CONTACT#"}}},
+        {"tag expansion switched off",
+         [](TSite& s) {
+             TBigIniFile store(s.project);
+             store.WriteString("Options", "ZorvoTag", "0");
+             store.UpdateFile();
+             return QString();
+         },
+         {{"index.html", "Write: changed options"}, {"about.html", "Write: changed options"}}},
         {"tag no page uses changed",
          [](TSite& s) {
              s.SetTag("Unused", "still nobody");
@@ -414,4 +425,57 @@ TEST(IncrementalPublish, TheRecordMovesToTheRecordsFolderWhenAListedFileHasItsNa
     EXPECT_EQ(ReadBytes(s.out + QLatin1String(PublishRecordName)), "a file of the site");
     EXPECT_EQ(QDir(s.records).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(s.Run(s.out).Unchanged, 5);
+}
+
+// A run removes only what its own project published, never another name of a file it lists (a
+// destination that ignores letter case), and never what a record names outside the destination.
+TEST(IncrementalPublish, RemovalsSpareOtherProjectsOtherNamesAndPathsOutsideTheDestination)
+{
+    TPublishOptions remove;
+    remove.Delete = true;
+    {
+        TSite s;
+        s.Run(s.out);
+        // A second project of the same site publishes one page into the same destination.
+        const QString other = s.site + QStringLiteral("other.Vellumo");
+        TBigIniFile store(other);
+        store.WriteNumberedList("Files", {"plain.html"});
+        store.UpdateFile();
+        TPublishEngine engine(s.settings);
+        const TPublishOutcome outcome = engine.Run(other, s.site, s.out, remove);
+        EXPECT_EQ(outcome.Removed + outcome.Kept, 0);
+        EXPECT_EQ(Contents(s.out).size(), 4);
+    }
+    {
+        TSite s;
+        s.Run(s.out);
+        // about.html is now listed as ABOUT.html; in the destination both names are one file.
+        QFile::rename(s.site + QStringLiteral("about.html"), s.site + QStringLiteral("ABOUT.html"));
+        s.files.replace(s.files.indexOf("about.html"), "ABOUT.html");
+        s.WriteProject();
+        ASSERT_TRUE(QFile::link(QStringLiteral("about.html"), s.out + QStringLiteral("ABOUT.html")));
+        const TPublishOutcome outcome = s.Run(s.out, remove);
+        EXPECT_EQ(outcome.Removed, 0);
+        EXPECT_TRUE(QFileInfo::exists(s.out + QStringLiteral("about.html")));
+    }
+    {
+        TSite s;
+        s.Run(s.out);
+        // A record whose checksum is right but which names a file outside the destination.
+        const QString victim = s.dir.File(QStringLiteral("victim.txt"));
+        WriteBytes(victim, "not the site's");
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &status), 0);
+        TPublishRecord record;
+        TRecordEntry entry;
+        entry.Target = StampOf(status);
+        entry.OutputHash = ContentHash("not the site's");
+        entry.Project = ProjectRecordKey(QFile::encodeName(s.project));
+        record.Entries.insert("../victim.txt", entry);
+        WriteBytes(s.out + QLatin1String(PublishRecordName), record.Serialize());
+        EXPECT_FALSE(TPublishRecord::Parse(record.Serialize()));
+        const TPublishOutcome outcome = s.Run(s.out, remove);
+        EXPECT_EQ(outcome.Written, 4);  // no record: everything again
+        EXPECT_EQ(ReadBytes(victim), "not the site's");
+    }
 }
