@@ -208,10 +208,10 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
     bool published = false;
     publish->SetDialogRunner([&](TfrmDLGPublish& dialog) {
         dialog.show();
-        QTest::qWaitFor([&] { return !dialog.Planning(); }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Planning(); }, 60000));
         SnapForHelp(&dialog, QStringLiteral("publish-plan.png"), QSize(500, 300), 560);
         dialog.btnPublish()->click();
-        QTest::qWaitFor([&] { return !dialog.Running(); }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 60000));
         published = !dialog.LogLines().isEmpty();
         SnapForHelp(&dialog, QStringLiteral("publish-dialog.png"), QSize(500, 300), 560);
         dialog.reject();
