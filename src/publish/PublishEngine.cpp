@@ -63,6 +63,23 @@ QString ResolvedFolder(const QString& path)
 
 }  // namespace
 
+QString TargetActionName(TTargetAction action)
+{
+    switch (action) {
+    case TTargetAction::Write:
+        return QStringLiteral("Write");
+    case TTargetAction::Unchanged:
+        return QStringLiteral("Unchanged");
+    case TTargetAction::Remove:
+        return QStringLiteral("Remove");
+    case TTargetAction::Keep:
+        return QStringLiteral("Keep");
+    case TTargetAction::Skip:
+        break;
+    }
+    return QStringLiteral("Skip");
+}
+
 TPublishEngine::TPublishEngine(QString settingsFile, TPublishCallbacks callbacks, TZorvoClock clock)
     : m_settingsFile(std::move(settingsFile)), m_callbacks(std::move(callbacks)), m_clock(std::move(clock))
 {}

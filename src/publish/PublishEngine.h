@@ -116,6 +116,9 @@ enum class TTargetAction {
                 // it exists and the options say not to overwrite
 };
 
+// "Write", "Unchanged", "Remove", "Keep" or "Skip".
+QString TargetActionName(TTargetAction action);
+
 struct TPublishDecision {
     QString Target;    // the destination path as the log shows it
     QString Relative;  // the path below the destination root, "/" between names

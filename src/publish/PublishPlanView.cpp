@@ -27,23 +27,6 @@ const QString ToRemove = QStringLiteral("%1 to remove");
 const QString NoLongerListed = QStringLiteral("%1 no longer listed");
 const QString Skipped = QStringLiteral("%1 skipped");
 
-QString ActionText(TTargetAction action)
-{
-    switch (action) {
-    case TTargetAction::Write:
-        return QStringLiteral("Write");
-    case TTargetAction::Unchanged:
-        return QStringLiteral("Unchanged");
-    case TTargetAction::Remove:
-        return QStringLiteral("Remove");
-    case TTargetAction::Keep:
-        return QStringLiteral("Keep");
-    case TTargetAction::Skip:
-        break;
-    }
-    return QStringLiteral("Skip");
-}
-
 // A skipped target has no reason of its own: its log line says why, after the path.
 QString ReasonText(const TPublishDecision& decision)
 {
@@ -109,7 +92,7 @@ void TPublishPlanView::AddDecisions(const QList<TPublishDecision>& decisions)
     items.reserve(decisions.size());
     for (const TPublishDecision& decision : decisions) {
         auto* item = new QTreeWidgetItem({decision.Relative.isEmpty() ? decision.Target : decision.Relative,
-                                          ActionText(decision.Action), ReasonText(decision)});
+                                          TargetActionName(decision.Action), ReasonText(decision)});
         item->setToolTip(0, decision.Target);
         items.append(item);
         if (decision.Action == TTargetAction::Skip) ++m_skipped;

@@ -110,18 +110,6 @@ struct TSite {
     }
 };
 
-// Every file below folder with its content, so a test can tell that nothing changed.
-QMap<QString, QByteArray> Snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, ReadBytes(path) + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8());
-    }
-    return files;
-}
-
 // The files a run published below folder, without the record it keeps of them.
 QMap<QString, QByteArray> PublishedFiles(const QString& folder)
 {

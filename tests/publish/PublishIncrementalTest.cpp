@@ -26,35 +26,6 @@ const QDateTime FixedMoment(QDate(2024, 3, 5), QTime(14, 7, 9));
 // What a run decided for each target, as "Action: reason".
 using TDecisions = QMap<QString, QString>;
 
-QString ActionText(TTargetAction action)
-{
-    switch (action) {
-    case TTargetAction::Write:
-        return QStringLiteral("Write");
-    case TTargetAction::Unchanged:
-        return QStringLiteral("Unchanged");
-    case TTargetAction::Remove:
-        return QStringLiteral("Remove");
-    case TTargetAction::Keep:
-        return QStringLiteral("Keep");
-    case TTargetAction::Skip:
-        break;
-    }
-    return QStringLiteral("Skip");
-}
-
-// Every file below folder with its bytes and modification time, the record included.
-QMap<QString, QByteArray> Snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, ReadBytes(path) + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8());
-    }
-    return files;
-}
-
 // The published files below folder by their relative paths, with their bytes.
 QMap<QString, QByteArray> Contents(const QString& folder)
 {
@@ -119,7 +90,7 @@ struct TSite {
         TPublishCallbacks callbacks;
         callbacks.Log = [this](const QString& line) { log.append(line); };
         callbacks.Decision = [&](const TPublishDecision& d) {
-            if (decisions) decisions->insert(d.Relative, ActionText(d.Action) + QStringLiteral(": ") + d.Reason);
+            if (decisions) decisions->insert(d.Relative, TargetActionName(d.Action) + QStringLiteral(": ") + d.Reason);
         };
         TPublishEngine engine(settings, callbacks, [] { return FixedMoment; });
         engine.SetRecordFolder(records);

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,4 +72,15 @@ bool CapAddressSpace()
     const rlimit cap = {rlim_t(1) << 30, rlim_t(1) << 30};
     return setrlimit(RLIMIT_AS, &cap) == 0;
 #endif
+}
+
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, ReadBytes(path) + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs).toUtf8());
+    }
+    return files;
 }

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: temporary folders, whole-file reads and writes, environment.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +21,9 @@ private:
 
 void WriteBytes(const QString& path, const QByteArray& data);
 QByteArray ReadBytes(const QString& path);
+// Every file below folder (hidden ones too) with its bytes and modification time, so a test can
+// tell that nothing changed.
+QMap<QString, QByteArray> Snapshot(const QString& folder);
 
 // Sets an environment variable for the lifetime of the object, then restores it.
 class TScopedEnv {
