@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 
 #include <cerrno>
+#include <vector>
 
 #include <unistd.h>
 
@@ -43,17 +44,18 @@ QByteArray ContentHash(const QByteArray& data)
 bool FileContentHash(int fd, QByteArray* hash, QString* error)
 {
     const TContext context = NewContext();
-    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    // One buffer a thread, kept: a new large one for every file costs more than hashing a small file.
+    thread_local std::vector<char> buffer(256 * 1024);
     off_t offset = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), size_t(buffer.size()), offset);
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (error) *error = SystemErrorText(errno);
             return false;
         }
         if (n == 0) break;
-        EVP_DigestUpdate(context.get(), buffer.constData(), size_t(n));
+        EVP_DigestUpdate(context.get(), buffer.data(), size_t(n));
         offset += n;
     }
     *hash = Finish(context.get());
