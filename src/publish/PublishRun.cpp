@@ -119,7 +119,8 @@ bool TPublishRun::PublishItem(int index)
     const std::optional<TRecordEntry> recorded =
         known == m_record.Entries.constEnd() ? std::nullopt : std::optional<TRecordEntry>(*known);
     TFileStamp sourceStamp = StampOf(sourceStatus);
-    if (target.Present) m_listedFiles.insert({target.Stamp.Device, target.Stamp.Inode});
+    // (A sink that cannot tell a file's identity gives inode 0.)
+    if (target.Present && target.Stamp.Inode != 0) m_listedFiles.insert({target.Stamp.Device, target.Stamp.Inode});
     // A file of the project is never written over: said before the page is read. A target whose
     // stamp the record vouches for is the file the last run wrote.
     if (target.Present && !(recorded && m_record.Trusts(recorded->Target, target.Stamp)) &&
@@ -307,7 +308,7 @@ bool TPublishRun::PublishItem(int index)
                   shown + QLatin1String(item.Page ? T::NotCreatedDueToError : T::NotCopiedDueToError), error);
         return true;
     }
-    m_listedFiles.insert({written.Device, written.Inode});
+    if (written.Inode != 0) m_listedFiles.insert({written.Device, written.Inode});
     ++m_outcome.Published;
     ++m_outcome.Written;
     Decide(shown, relative, TTargetAction::Write, reason,
