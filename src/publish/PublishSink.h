@@ -27,7 +27,7 @@ public:
         int Error = 0;         // the system's error number when Failed
         bool Present = false;  // something is at the target (links followed)
         bool Regular = false;  // a regular file
-        TFileStamp Stamp;      // of what is there, when Present
+        TFileStamp Stamp;      // of what is there, when Present (Device and Inode 0: not known)
         mode_t Mode = 0;       // its permissions, when Present
     };
 

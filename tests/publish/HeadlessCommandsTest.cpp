@@ -4,13 +4,12 @@
 #include "core/IniFile.h"
 #include "project/ProjectFile.h"
 #include "support/FileFaults.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -47,22 +46,8 @@ struct TCommandSite {
     // childSetup runs in the child process before the program starts.
     TResult Run(const QStringList& arguments, const std::function<void()>& childSetup = {}) const
     {
-        QProcess process;
-        if (childSetup) process.setChildProcessModifier(childSetup);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.Path());
-        process.start(QStringLiteral(VELLUMO_EXE), arguments);
-        TResult r;
-        if (!process.waitForFinished(60000)) return r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = process.readAllStandardOutput();
-        r.err = process.readAllStandardError();
-        return r;
+        const TProgramResult r = RunProgram(QStringLiteral(VELLUMO_EXE), arguments, data, dir.Path(), childSetup);
+        return {r.Status, r.Out, r.Err};
     }
 };
 

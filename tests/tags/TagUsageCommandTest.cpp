@@ -2,11 +2,10 @@
 // exit statuses.
 #include "project/ProjectFile.h"
 #include "support/FileFaults.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +13,7 @@
 
 namespace {
 
-struct TResult {
-    int Status = -1;
-    QByteArray Out, Err;
-};
+using TResult = TProgramResult;
 
 // A site with a project tag that holds a global one, and the settings file in the user's data
 // folder the program reads.
@@ -40,24 +36,10 @@ struct TUsageSite {
                    "[GlobalZorvoTags]\r\nCount=1\r\n1=Greeting\r\n[Greeting_GlobalDefine]\r\nCount=1\r\n1=Hello\r\n");
     }
 
+    // childSetup runs in the child process before the program starts.
     TResult Run(const QStringList& arguments, const std::function<void()>& childSetup = {}) const
     {
-        QProcess process;
-        if (childSetup) process.setChildProcessModifier(childSetup);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.Path());
-        process.start(QStringLiteral(VELLUMO_EXE), arguments);
-        TResult r;
-        if (!process.waitForFinished(60000)) return r;
-        r.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.Out = process.readAllStandardOutput();
-        r.Err = process.readAllStandardError();
-        return r;
+        return RunProgram(QStringLiteral(VELLUMO_EXE), arguments, data, dir.Path(), childSetup);
     }
 };
 
