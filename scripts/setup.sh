@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick
   # checking the installed program and its package (desktop-file-validate, update-mime-database, cpack's shlibdeps)
   desktop-file-utils shared-mime-info dpkg-dev
+  # uploads over FTP, FTPS and SFTP, and the servers the upload tests start on loopback
+  libcurl4-openssl-dev openssh-server openssh-client vsftpd openssl
 )
 
 missing=()
@@ -40,4 +42,16 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The servers the tests start (sshd, vsftpd) are installed as programs only: no service of the
+# machine is started by the installation.
+policy=/usr/sbin/policy-rc.d
+made_policy=""
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod 755 "$policy"
+  made_policy=1
+fi
+status=0
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" || status=$?
+if [ -n "$made_policy" ]; then $SUDO rm -f "$policy"; fi
+exit $status

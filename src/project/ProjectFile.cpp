@@ -60,6 +60,7 @@ TPublishingSettings ReadPublishingSettings(const TBigIniFile& store, const QStri
 TFtpSettings ReadFtpSettings(const TBigIniFile& store)
 {
     TFtpSettings f;
+    f.Protocol = store.ReadString(SecFtp, KeyFtpProtocol, QByteArray());
     f.Host = store.ReadString(SecFtp, KeyFtpHost, QByteArray());
     f.Port = store.ReadInteger(SecFtp, KeyFtpPort, DefaultFtpPort);
     f.Directory = store.ReadString(SecFtp, KeyFtpDirectory, DefaultFtpDirectory);

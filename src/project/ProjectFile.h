@@ -47,8 +47,9 @@ inline constexpr char KeyLastPublishedTime[] = "LastPublishedTime";    // time t
 inline constexpr char KeyLastPublishedBy[] = "LastPublishedBy";        // logon name
 inline constexpr char KeyLastPublishedCount[] = "LastPublishedCount";  // integer, default 0
 
-// ---- Section "FTP": stored and shown only -----------------------------------------------------
+// ---- Section "FTP": the server the site is uploaded to ------------------------------------------
 inline constexpr char SecFtp[] = "FTP";
+inline constexpr char KeyFtpProtocol[] = "Protocol";  // "ftp" (missing), "ftps" or "sftp"
 inline constexpr char KeyFtpHost[] = "Host";
 inline constexpr char KeyFtpPort[] = "Port";            // integer, default 21
 inline constexpr char KeyFtpDirectory[] = "Directory";  // default "/"
@@ -102,6 +103,7 @@ struct TPublishingSettings {
 
 // The values of "FTP" with their defaults; Password is the stored (protected) form.
 struct TFtpSettings {
+    QByteArray Protocol;  // as stored, empty when missing
     QByteArray Host;
     qint32 Port = ProjectFile::DefaultFtpPort;
     QByteArray Directory = ProjectFile::DefaultFtpDirectory;

@@ -61,6 +61,11 @@ QString ResolvedFolder(const QString& path)
     }
 }
 
+struct TRunningGuard {
+    std::atomic<bool>& flag;
+    ~TRunningGuard() { flag = false; }
+};
+
 }  // namespace
 
 QString TargetActionName(TTargetAction action)
@@ -87,16 +92,22 @@ TPublishEngine::TPublishEngine(QString settingsFile, TPublishCallbacks callbacks
 TPublishOutcome TPublishEngine::Check(const QString& projectFile, const QString& sourceRoot,
                                       const QString& destRoot) const
 {
+    return CheckRoots(projectFile, sourceRoot, destRoot, true);
+}
+
+TPublishOutcome TPublishEngine::CheckRoots(const QString& projectFile, const QString& sourceRoot,
+                                           const QString& destRoot, bool localDestination) const
+{
     TPublishOutcome outcome;
     // A root longer than any path is refused before anything else looks at it.
-    if (sourceRoot.size() > PATH_MAX || destRoot.size() > PATH_MAX) {
+    if (sourceRoot.size() > PATH_MAX || (localDestination && destRoot.size() > PATH_MAX)) {
         outcome.Result = TPublishResult::RootsRefused;
         outcome.Message = QString::fromLatin1(T::RootTooLong);
         return outcome;
     }
     // An empty source root is no root: the project's folder, as the project file takes it.
     outcome.SourceRoot = AddBackslash(sourceRoot.isEmpty() ? ProjectFolder(projectFile) : sourceRoot);
-    outcome.DestRoot = AddBackslash(destRoot);
+    outcome.DestRoot = localDestination ? AddBackslash(destRoot) : destRoot;
     if (projectFile.isEmpty()) {
         outcome.Result = TPublishResult::NoProject;
         outcome.Message = QString::fromLatin1(T::NoProject);
@@ -110,7 +121,7 @@ TPublishOutcome TPublishEngine::Check(const QString& projectFile, const QString&
 
     const QString projectFolder = ProjectFolder(projectFile);
     const QString sourceAbs = AbsoluteRoot(outcome.SourceRoot, projectFolder);
-    const QString destAbs = AbsoluteRoot(outcome.DestRoot, projectFolder);
+    const QString destAbs = localDestination ? AbsoluteRoot(outcome.DestRoot, projectFolder) : QString();
     const QByteArray sourceAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(sourceAbs));
     const QByteArray destAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(destAbs));
     if (sourceAbsBytes.size() > PATH_MAX || destAbsBytes.size() > PATH_MAX) {
@@ -128,7 +139,7 @@ TPublishOutcome TPublishEngine::Check(const QString& projectFile, const QString&
     // A source root below the destination root would let the run write onto files of the source
     // tree that the file list does not hold. The same folder for both is harmless: every file
     // would land on itself and is skipped.
-    if (!sourceAbs.isEmpty()) {
+    if (localDestination && !sourceAbs.isEmpty()) {
         const QString resolvedSource = ResolvedFolder(sourceAbs), resolvedDest = ResolvedFolder(destAbs);
         if (resolvedSource.size() > resolvedDest.size() &&
             resolvedSource.startsWith(resolvedDest, PathCaseSensitivity())) {
@@ -149,18 +160,42 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         busy.Result = TPublishResult::AlreadyRunning;
         return busy;
     }
-    struct TRunningGuard {
-        std::atomic<bool>& flag;
-        ~TRunningGuard() { flag = false; }
-    } guard{m_running};
+    TRunningGuard guard{m_running};
     TPublishOutcome outcome = Check(projectFile, sourceRoot, destRoot);
     if (outcome.Result != TPublishResult::Ready) return outcome;
+    const QString destAbs = AbsoluteRoot(outcome.DestRoot, ProjectFolder(projectFile));
+    const QByteArray destAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(destAbs));
+    const TSinkFactory localFolder = [&](const TPublishPlan& plan, bool dryRun, TPublishOutcome&) {
+        auto sink = std::make_unique<TLocalFolderSink>(destAbsBytes, plan.ProjectFiles, dryRun);
+        if (!m_recordFolder.isEmpty()) sink->SetFallbackRecordFolder(m_recordFolder);
+        if (plan.ListsRecordName) sink->KeepRecordOutsideDestination();
+        return std::unique_ptr<TPublishSink>(std::move(sink));
+    };
+    return Publish(projectFile, outcome, destAbsBytes, localFolder, options);
+}
 
+TPublishOutcome TPublishEngine::RunInto(const QString& projectFile, const QString& sourceRoot,
+                                        const QString& destination, const TSinkFactory& makeSink,
+                                        const TPublishOptions& options)
+{
+    if (m_running.exchange(true)) {
+        TPublishOutcome busy;
+        busy.Result = TPublishResult::AlreadyRunning;
+        return busy;
+    }
+    TRunningGuard guard{m_running};
+    TPublishOutcome outcome = CheckRoots(projectFile, sourceRoot, destination, false);
+    if (outcome.Result != TPublishResult::Ready) return outcome;
+    return Publish(projectFile, outcome, destination.toUtf8(), makeSink, options);
+}
+
+TPublishOutcome TPublishEngine::Publish(const QString& projectFile, TPublishOutcome outcome,
+                                        const QByteArray& destBytes, const TSinkFactory& makeSink,
+                                        const TPublishOptions& options)
+{
     const QString projectFolder = ProjectFolder(projectFile);
     const QString sourceAbs = AbsoluteRoot(outcome.SourceRoot, projectFolder);
-    const QString destAbs = AbsoluteRoot(outcome.DestRoot, projectFolder);
     const QByteArray sourceAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(sourceAbs));
-    const QByteArray destAbsBytes = QFile::encodeName(QDir::fromNativeSeparators(destAbs));
 
     const auto log = [&](const QString& line) {
         if (m_callbacks.Log) m_callbacks.Log(line);
@@ -181,6 +216,9 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
     outcome.Entries = int(plan.Items.size());
     const int maximum = outcome.Entries - 1;
 
+    const std::unique_ptr<TPublishSink> sink = makeSink(plan, dry, outcome);
+    if (!sink) return outcome;
+
     const QString editor = GetLoginUserName();
     if (!dry) {
         log(QString::fromLatin1(T::BeginsAt) + DateTimeText(now()));
@@ -192,11 +230,8 @@ TPublishOutcome TPublishEngine::Run(const QString& projectFile, const QString& s
         log(QString::fromLatin1(T::Separator));
     }
 
-    TLocalFolderSink sink(destAbsBytes, plan.ProjectFiles, dry);
-    if (!m_recordFolder.isEmpty()) sink.SetFallbackRecordFolder(m_recordFolder);
-    if (plan.ListsRecordName) sink.KeepRecordOutsideDestination();
     TPublishTags tags(projectFile, m_settingsFile, m_clock);
-    TPublishRun run(plan, sink, tags, options, m_callbacks, outcome, outcome.DestRoot, destAbsBytes,
+    TPublishRun run(plan, *sink, tags, options, m_callbacks, outcome, outcome.DestRoot, destBytes,
                     ProjectRecordKey(plan.ProjectFiles.first()));
 
     bool cancelled = false;

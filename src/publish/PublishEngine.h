@@ -20,12 +20,14 @@
 // Every published file is written through a temporary file that replaces the target only when
 // it is complete.
 
+#include "publish/ServerTrust.h"
 #include "tags/ZorvoTags.h"
 
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace PublishTexts {
 inline constexpr char CreatedInOutput[] = " - Created in Output";
@@ -157,6 +159,8 @@ struct TPublishCallbacks {
     std::function<void(const QString& source, const QString& line, const QString& message)> FileProblem;
     // What is decided for each target, in list order, then for each file no longer listed.
     std::function<void(const TPublishDecision& decision)> Decision;
+    // An upload's progress within one file: the target as the log shows it, bytes sent of total.
+    std::function<void(const QString& target, qint64 done, qint64 total)> Transfer;
 };
 
 enum class TPublishResult {
@@ -169,6 +173,8 @@ enum class TPublishResult {
     Cancelled,           // stopped between files when asked: closing lines logged, statistics written of the
                          // files handled
     StoppedOnReadError,  // a page or script (or a tag file) could not be read: the run stopped there
+    NotConnected,        // an upload's server could not be reached, refused the login or is not trusted
+                         // (TPublishOutcome::Untrusted): nothing happened
     Ready                // from Check only: a run with these roots would start
 };
 
@@ -196,7 +202,13 @@ struct TPublishOutcome {
     QString RecordError;
     // Set when the statistics could not be written to the project file (the run completed).
     QString StatisticsError;
+    // NotConnected because the server's host key or certificate is not trusted (yet): what the
+    // user decides on.
+    TServerIdentity Untrusted;
 };
+
+struct TPublishPlan;
+class TPublishSink;
 
 class TPublishEngine {
 public:
@@ -215,13 +227,32 @@ public:
     TPublishOutcome Run(const QString& projectFile, const QString& sourceRoot, const QString& destRoot,
                         const TPublishOptions& options = {});
 
+    // Makes the sink of a run into another kind of destination, once the checks have passed and the
+    // project was saved. None (with outcome's Result and Message set) stops the run before it
+    // starts.
+    using TSinkFactory =
+        std::function<std::unique_ptr<TPublishSink>(const TPublishPlan& plan, bool dryRun, TPublishOutcome& outcome)>;
+    // A run like Run into the sink makeSink gives; destination is the destination as the log
+    // shows it (a server's address).
+    TPublishOutcome RunInto(const QString& projectFile, const QString& sourceRoot, const QString& destination,
+                            const TSinkFactory& makeSink, const TPublishOptions& options = {});
+
     // The folder for the publish records of destinations the run cannot keep a record in (the
     // user's data folder); none when empty.
     void SetRecordFolder(const QString& folder) { m_recordFolder = folder; }
+    QString RecordFolder() const { return m_recordFolder; }
+    const TPublishCallbacks& Callbacks() const { return m_callbacks; }
 
     bool Running() const { return m_running; }
 
 private:
+    TPublishOutcome CheckRoots(const QString& projectFile, const QString& sourceRoot, const QString& destRoot,
+                               bool localDestination) const;
+    // The run after the checks: outcome holds the roots; destBytes names the destination in the
+    // run's reports of files.
+    TPublishOutcome Publish(const QString& projectFile, TPublishOutcome outcome, const QByteArray& destBytes,
+                            const TSinkFactory& makeSink, const TPublishOptions& options);
+
     QString m_settingsFile;
     TPublishCallbacks m_callbacks;
     TZorvoClock m_clock;

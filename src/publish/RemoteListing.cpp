@@ -1,0 +1,6 @@
+#include "RemoteListing.h"
+
+QList<TRemoteEntry> ParseRemoteListing(const QByteArray&)
+{
+    return {};
+}
