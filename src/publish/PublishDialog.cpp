@@ -506,6 +506,7 @@ void TfrmDLGPublish::ShowOutcome(const TPublishOutcome& outcome)
         m_host.Prompter().ShowMessage(outcome.Message);
         break;
     case TPublishResult::StoppedOnReadError:
+    case TPublishResult::NotConnected:
         m_host.Prompter().ShowError(outcome.Message);
         break;
     case TPublishResult::Completed:
