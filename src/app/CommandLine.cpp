@@ -14,15 +14,17 @@ TCommandLineOptions::TCommandLineOptions()
                             "already be known."),
              QStringLiteral("PROJECT")),
       Source(QStringLiteral("source"),
-             QStringLiteral("Source root for --publish and --upload (default: the project's; not stored)."), QStringLiteral("DIR")),
+             QStringLiteral("Source root for --publish and --upload (default: the project's; not stored)."),
+             QStringLiteral("DIR")),
       Dest(QStringLiteral("dest"),
            QStringLiteral("Destination root for --publish (default: the project's; not stored)."),
            QStringLiteral("DIR")),
       DryRun(QStringLiteral("dry-run"),
              QStringLiteral("With --publish or --upload: print what each file would get and why, and write nothing.")),
       Delete(QStringLiteral("delete"),
-             QStringLiteral("With --publish or --upload: remove the files an earlier run published that the project no longer "
-                            "lists (only while they are as that run left them).")),
+             QStringLiteral(
+                 "With --publish or --upload: remove the files an earlier run published that the project no longer "
+                 "lists (only while they are as that run left them).")),
       MaxDeletes(QStringLiteral("max-deletes"),
                  QStringLiteral("With --delete: remove nothing when more than N files would go (default 50)."),
                  QStringLiteral("N"), QStringLiteral("50")),

@@ -24,9 +24,9 @@ namespace {
 // Exit statuses of the batch commands.
 enum TExitStatus {
     ExitOk = 0,
-    ExitFileErrors = 1,  // the run completed, but some file logged an error line or lay outside a root
-    ExitUsage = 2,       // bad command line, missing project or file, empty destination root
-    ExitStopped = 3,     // a page or script (or a tag file) could not be read
+    ExitFileErrors = 1,    // the run completed, but some file logged an error line or lay outside a root
+    ExitUsage = 2,         // bad command line, missing project or file, empty destination root
+    ExitStopped = 3,       // a page or script (or a tag file) could not be read
     ExitNotConnected = 4,  // an upload's server cannot be reached, refuses the login or is not trusted
 };
 
@@ -151,10 +151,9 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
         TUploadServer server;
         if (upload && !ReadServer(projectFile, profile, &server)) return ExitNotConnected;
         // Headless runs never trust a server on their own: its key must be known already.
-        const TPublishOutcome outcome =
-            upload ? UploadSite(engine, projectFile, sourceRoot, server, TServerTrust::ForUser(profile.DataFolder),
-                                runOptions)
-                   : engine.Run(projectFile, sourceRoot, destRoot, runOptions);
+        const TPublishOutcome outcome = upload ? UploadSite(engine, projectFile, sourceRoot, server,
+                                                            TServerTrust::ForUser(profile.DataFolder), runOptions)
+                                               : engine.Run(projectFile, sourceRoot, destRoot, runOptions);
         std::fflush(stdout);
         switch (outcome.Result) {
         case TPublishResult::NotConnected:
@@ -320,7 +319,8 @@ int RunHeadless(int argc, char* argv[])
                 "--publish takes one project and the options --source, --dest, --dry-run, --delete and --max-deletes"));
         return Publish(parser.value(publish), parser, options, false);
     }
-    if (publishOnly) return usageError(QStringLiteral("--dry-run, --delete and --max-deletes go with --publish or --upload"));
+    if (publishOnly)
+        return usageError(QStringLiteral("--dry-run, --delete and --max-deletes go with --publish or --upload"));
     if (parser.isSet(source) || parser.isSet(dest) || parser.values(expand).size() > 1)
         return usageError(QStringLiteral("--expand takes one file and the option --project"));
     if (!parser.isSet(project)) return usageError(QStringLiteral("--expand needs --project PROJECT"));

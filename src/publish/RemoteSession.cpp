@@ -159,8 +159,8 @@ int CheckHostKey(CURL*, const struct curl_khkey*, const struct curl_khkey* found
 {
     auto* s = static_cast<TRemoteSession::TState*>(state);
     if (!found || !s->Trust) return CURLKHSTAT_REJECT;
-    const QByteArray blob = found->len > 0 ? QByteArray(found->key, qsizetype(found->len))
-                                           : QByteArray::fromBase64(QByteArray(found->key));
+    const QByteArray blob =
+        found->len > 0 ? QByteArray(found->key, qsizetype(found->len)) : QByteArray::fromBase64(QByteArray(found->key));
     const QByteArray type = KeyTypeOf(blob);
     const THostKeyStatus status = s->Trust->CheckHostKey(s->Host, s->Port, type, blob);
     if (status == THostKeyStatus::Known) return CURLKHSTAT_FINE;
@@ -207,8 +207,7 @@ int VerifyCertificate(int verified, X509_STORE_CTX* store)
         s->Untrusted.Fingerprint = fingerprint;
         s->Untrusted.Subject = NameText(X509_get_subject_name(leaf)) + QStringLiteral(", issued by ") +
                                NameText(X509_get_issuer_name(leaf));
-        s->CertificateProblem =
-            QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(store)));
+        s->CertificateProblem = QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(store)));
     }
     return 0;
 }
@@ -467,8 +466,8 @@ bool TRemoteSession::Upload(const QByteArray& file, const TUploadSource& source,
             // the target exists: the target goes first ("*": whether it was there or not). Between the
             // two commands the file is missing for a moment, never half there.
             commands = curl_slist_append(commands, ("*rm " + QuotedPath(target)).constData());
-            commands = curl_slist_append(commands,
-                                         ("rename " + QuotedPath(file) + ' ' + QuotedPath(target)).constData());
+            commands =
+                curl_slist_append(commands, ("rename " + QuotedPath(file) + ' ' + QuotedPath(target)).constData());
         } else {
             commands = curl_slist_append(commands, ("RNFR " + QuotedPath(file)).constData());
             commands = curl_slist_append(commands, ("RNTO " + QuotedPath(target)).constData());
@@ -479,7 +478,8 @@ bool TRemoteSession::Upload(const QByteArray& file, const TUploadSource& source,
     curl_slist_free_all(commands);
     m_state->Source = TUploadSource();
     if (!done && failure && !renameTo.isEmpty() && failure->Text.contains(QLatin1String("QUOT")))
-        failure->Text.prepend(QStringLiteral("Renaming to %1 after the upload failed. ").arg(QString::fromUtf8(renameTo)));
+        failure->Text.prepend(
+            QStringLiteral("Renaming to %1 after the upload failed. ").arg(QString::fromUtf8(renameTo)));
     return done;
 }
 
@@ -490,8 +490,7 @@ bool TRemoteSession::Remove(const QByteArray& file, TRemoteFailure* failure)
     const bool sftp = m_server.Protocol == TUploadProtocol::Sftp;
     curl_easy_setopt(h, CURLOPT_URL, Url(sftp ? QByteArray("~/") : QByteArray()).constData());
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    struct curl_slist* commands =
-        curl_slist_append(nullptr, ((sftp ? "rm " : "DELE ") + QuotedPath(file)).constData());
+    struct curl_slist* commands = curl_slist_append(nullptr, ((sftp ? "rm " : "DELE ") + QuotedPath(file)).constData());
     curl_easy_setopt(h, CURLOPT_QUOTE, commands);
     const bool done = Perform(QStringLiteral("Removing"), m_root + file, failure);
     curl_slist_free_all(commands);

@@ -45,8 +45,8 @@ bool TRemoteSink::Reachable(QString* error)
             m_folders.clear();
         } else {
             m_down = true;
-            m_downReason = QStringLiteral("The connection to the server was lost and could not be made again: ") +
-                           failure.Text;
+            m_downReason =
+                QStringLiteral("The connection to the server was lost and could not be made again: ") + failure.Text;
         }
     }
     if (m_down && error) *error = m_downReason;
@@ -156,8 +156,7 @@ bool TRemoteSink::Send(const QByteArray& relative, const TUploadSource& source, 
     return true;
 }
 
-bool TRemoteSink::Write(const QByteArray& relative, const QByteArray& data, mode_t, TFileStamp* written,
-                        QString* error)
+bool TRemoteSink::Write(const QByteArray& relative, const QByteArray& data, mode_t, TFileStamp* written, QString* error)
 {
     TUploadSource source;
     source.Data = &data;

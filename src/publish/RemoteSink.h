@@ -67,7 +67,7 @@ private:
     bool m_dryRun;
     QHash<QByteArray, TFolder> m_folders;
     std::function<void(const QByteArray&, qint64, qint64)> m_progress;
-    bool m_lost = false;       // the connection was lost and not made again yet
-    bool m_down = false;       // connecting again failed: nothing more is tried
+    bool m_lost = false;  // the connection was lost and not made again yet
+    bool m_down = false;  // connecting again failed: nothing more is tried
     QString m_downReason;
 };
