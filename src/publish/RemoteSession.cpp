@@ -316,7 +316,6 @@ void TRemoteSession::Reset()
         curl_easy_setopt(h, CURLOPT_SSH_KEYFUNCTION, CheckHostKey);
         curl_easy_setopt(h, CURLOPT_SSH_KEYDATA, m_state.get());
     } else {
-        curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
         curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseSeconds);
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, KeepAnswer);
@@ -372,8 +371,17 @@ bool TRemoteSession::Fail(int result, const QString& step, const QByteArray& wha
         return false;
     }
     failure->Cancelled = code == CURLE_ABORTED_BY_CALLBACK;
-    failure->ConnectionLost = LostConnection(code);
+    // A server that answered with an error is there: it refused (a full disk ends a transfer short
+    // with "451 Failure writing to local file").
+    long answerCode = 0;
+    curl_easy_getinfo(m_state->Handle, CURLINFO_RESPONSE_CODE, &answerCode);
+    failure->ConnectionLost = LostConnection(code) && answerCode < 400;
     QString answer = QString::fromUtf8(m_state->ErrorBuffer).trimmed();
+    // An SSH failure without a message of the SFTP server is the connection itself failing.
+    if (answer.isEmpty() && code == CURLE_SSH) {
+        answer = QStringLiteral("the SSH connection failed (the server stopped or dropped it)");
+        failure->ConnectionLost = true;
+    }
     if (answer.isEmpty()) answer = QString::fromUtf8(curl_easy_strerror(code));
     if (code == CURLE_LOGIN_DENIED)
         answer = QStringLiteral("the server refused the login of user \"%1\" (%2)").arg(m_server.User, answer);
