@@ -326,6 +326,14 @@ void TRemoteSession::Reset()
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
             curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls);
+            // Every data connection of FTPS is a TLS connection of its own; loading the whole bundle
+            // of authorities for each took 25 ms of processor time a file. The folder of hashed
+            // certificates is read only for the issuer a server names.
+            const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+            if (info && info->capath && *info->capath) {
+                curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+                curl_easy_setopt(h, CURLOPT_CAPATH, info->capath);
+            }
         }
     }
 }

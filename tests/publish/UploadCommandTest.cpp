@@ -39,10 +39,7 @@ struct TUploadCommand {
         qputenv("HOME", home.toUtf8());
         qputenv("VELLUMO_UPLOAD_PASSWORD", server.Password().toUtf8());
     }
-    ~TUploadCommand()
-    {
-        qunsetenv("VELLUMO_UPLOAD_PASSWORD");
-    }
+    ~TUploadCommand() { qunsetenv("VELLUMO_UPLOAD_PASSWORD"); }
 
     TProgramResult Run(const QStringList& arguments)
     {
