@@ -44,8 +44,8 @@ struct TBenchSite {
         TStringList files;
         for (int i = 0; i < Files; ++i) {
             const bool page = i % 2 == 0;
-            const QByteArray name = "f" + QByteArray::number(i % 20) + "/file" + QByteArray::number(i) +
-                                    (page ? ".html" : ".png");
+            const QByteArray name =
+                "f" + QByteArray::number(i % 20) + "/file" + QByteArray::number(i) + (page ? ".html" : ".png");
             QByteArray bytes;
             if (page) {
                 bytes = "<h1>#PROJNAME#</h1>\n";
@@ -72,7 +72,11 @@ struct TBenchSite {
     }
 };
 
-enum class TCase { First, Unchanged, OneChanged };
+enum class TCase {
+    First,
+    Unchanged,
+    OneChanged
+};
 
 void BM_Upload(benchmark::State& state, TUploadProtocol protocol, TCase which)
 {
@@ -90,7 +94,8 @@ void BM_Upload(benchmark::State& state, TUploadProtocol protocol, TCase which)
         return;
     }
     TServerTrust trust = TServerTrust::ForUser(site.data);
-    if (auto* sftp = dynamic_cast<TSftpServer*>(loopback.get())) Write(site.data + "known_hosts", sftp->KnownHostsLine());
+    if (auto* sftp = dynamic_cast<TSftpServer*>(loopback.get()))
+        Write(site.data + "known_hosts", sftp->KnownHostsLine());
     if (auto* ftp = dynamic_cast<TFtpServer*>(loopback.get()); ftp && protocol == TUploadProtocol::Ftps) {
         TServerIdentity identity;
         identity.Kind = TServerIdentity::Certificate;
@@ -120,7 +125,8 @@ void BM_Upload(benchmark::State& state, TUploadProtocol protocol, TCase which)
         } else if (version == 0) {
             site.Upload(server);
         }
-        if (which == TCase::OneChanged) Write(site.source + "f0/file0.html", "<p>version " + QByteArray::number(++version) + "</p>\n");
+        if (which == TCase::OneChanged)
+            Write(site.source + "f0/file0.html", "<p>version " + QByteArray::number(++version) + "</p>\n");
         else ++version;
         state.ResumeTiming();
         const TPublishOutcome outcome = site.Upload(server);
@@ -138,12 +144,39 @@ void BM_Upload(benchmark::State& state, TUploadProtocol protocol, TCase which)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Upload, SftpFirst, TUploadProtocol::Sftp, TCase::First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Upload, SftpUnchanged, TUploadProtocol::Sftp, TCase::Unchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_Upload, SftpOneChanged, TUploadProtocol::Sftp, TCase::OneChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_Upload, FtpFirst, TUploadProtocol::Ftp, TCase::First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Upload, FtpUnchanged, TUploadProtocol::Ftp, TCase::Unchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_Upload, FtpOneChanged, TUploadProtocol::Ftp, TCase::OneChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_Upload, FtpsFirst, TUploadProtocol::Ftps, TCase::First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Upload, FtpsUnchanged, TUploadProtocol::Ftps, TCase::Unchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_Upload, FtpsOneChanged, TUploadProtocol::Ftps, TCase::OneChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_Upload, SftpFirst, TUploadProtocol::Sftp, TCase::First)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_Upload, SftpUnchanged, TUploadProtocol::Sftp, TCase::Unchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Upload, SftpOneChanged, TUploadProtocol::Sftp, TCase::OneChanged)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Upload, FtpFirst, TUploadProtocol::Ftp, TCase::First)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_Upload, FtpUnchanged, TUploadProtocol::Ftp, TCase::Unchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Upload, FtpOneChanged, TUploadProtocol::Ftp, TCase::OneChanged)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Upload, FtpsFirst, TUploadProtocol::Ftps, TCase::First)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_Upload, FtpsUnchanged, TUploadProtocol::Ftps, TCase::Unchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Upload, FtpsOneChanged, TUploadProtocol::Ftps, TCase::OneChanged)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);

@@ -311,7 +311,9 @@ void TRemoteSession::Reset()
         curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
         // libcurl asks the key function only when a known-hosts file is named; the file itself is
         // read by the trust check.
-        const QByteArray own = m_trust.OwnKnownHostsFile().toUtf8();
+        // Without a file named it accepts any key at all.
+        const QByteArray own =
+            m_trust.OwnKnownHostsFile().isEmpty() ? QByteArray("/dev/null") : m_trust.OwnKnownHostsFile().toUtf8();
         curl_easy_setopt(h, CURLOPT_SSH_KNOWNHOSTS, own.constData());
         curl_easy_setopt(h, CURLOPT_SSH_KEYFUNCTION, CheckHostKey);
         curl_easy_setopt(h, CURLOPT_SSH_KEYDATA, m_state.get());

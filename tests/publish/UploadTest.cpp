@@ -456,6 +456,23 @@ TEST(UploadTest, RemovalsFollowTheirLimit)
     EXPECT_TRUE(QFileInfo::exists(sftp->Folder() + QStringLiteral("/theirs.html")));
 }
 
+// A relative remote folder lies below the login folder, on both kinds of server.
+TEST(UploadTest, ARelativeFolderIsBelowTheLoginFolder)
+{
+    TSite site;
+    auto sftp = Started(std::make_unique<TSftpServer>());
+    TrustSftp(site, *sftp);
+    auto ftp = Started(std::make_unique<TFtpServer>(false));
+    for (TUploadServer server : {ServerOf(*sftp, TUploadProtocol::Sftp), ServerOf(*ftp, TUploadProtocol::Ftp)}) {
+        server.Directory = QStringLiteral("pub/my site");
+        const TPublishOutcome outcome = site.Upload(server);
+        EXPECT_EQ(outcome.Result, TPublishResult::Completed) << outcome.Message.toStdString();
+        const TLoopbackServer& loopback =
+            server.Protocol == TUploadProtocol::Sftp ? static_cast<TLoopbackServer&>(*sftp) : *ftp;
+        EXPECT_EQ(Contents(loopback.Folder() + QStringLiteral("/pub/my site")), site.Expected());
+    }
+}
+
 // A server with only an RSA host key cannot be reached through this libssh2: the message says why.
 TEST(UploadTest, AnRsaOnlyServerIsExplained)
 {
