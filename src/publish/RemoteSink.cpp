@@ -127,22 +127,25 @@ bool TRemoteSink::Send(const QByteArray& relative, const TUploadSource& source, 
     });
     TRemoteFailure failure;
     bool sent = m_session.Upload(folderPath + temporary, source, partSize(folder), name, &failure);
-    bool refused = !sent && !failure.ConnectionLost && !failure.Cancelled;
     if (!sent && failure.ConnectionLost && !failure.Cancelled) {
         // A connection dropped while the file went: connect again and send the rest. An SFTP server
-        // whose disk is full drops the connection too, without a word; when it drops the second
-        // try as well and still answers afterwards, it refused the file.
+        // whose disk is full drops the connection too, without a word (and vsftpd may close the
+        // data connection before its answer): when the second try is dropped as well and the server
+        // still answers afterwards, it refused the file.
         Failed(failure);
         if (Reachable(nullptr)) {
             const TFolder* again = FolderOf(folderPath, nullptr);
             sent = m_session.Upload(folderPath + temporary, source, again ? partSize(again) : 0, name, &failure);
             if (!sent && failure.ConnectionLost && !failure.Cancelled) {
                 Failed(failure);
-                refused = Reachable(nullptr);
-                if (refused) failure.Text += QStringLiteral(" (twice: the server may lack the space for the file)");
+                if (Reachable(nullptr)) {
+                    failure.ConnectionLost = false;
+                    failure.Text += QStringLiteral(" (twice: the server may lack the space for the file)");
+                }
             }
         }
     }
+    const bool refused = !sent && !failure.ConnectionLost && !failure.Cancelled;
     m_session.SetProgress({});
     TFolder& cached = m_folders[folderPath];
     if (!sent) {
