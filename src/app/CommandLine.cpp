@@ -7,16 +7,24 @@ TCommandLineOptions::TCommandLineOptions()
                QStringLiteral("NAME")),
       Publish(QStringLiteral("publish"), QStringLiteral("Publish the project, printing the publish log."),
               QStringLiteral("PROJECT")),
+      Upload(QStringLiteral("upload"),
+             QStringLiteral("Upload the project to its server (FTP, FTPS or SFTP, as its properties say), sending "
+                            "only what changed since the last upload; the password comes from "
+                            "VELLUMO_UPLOAD_PASSWORD when set, else from the project. The server's host key must "
+                            "already be known."),
+             QStringLiteral("PROJECT")),
       Source(QStringLiteral("source"),
-             QStringLiteral("Source root for --publish (default: the project's; not stored)."), QStringLiteral("DIR")),
+             QStringLiteral("Source root for --publish and --upload (default: the project's; not stored)."),
+             QStringLiteral("DIR")),
       Dest(QStringLiteral("dest"),
            QStringLiteral("Destination root for --publish (default: the project's; not stored)."),
            QStringLiteral("DIR")),
       DryRun(QStringLiteral("dry-run"),
-             QStringLiteral("With --publish: print what each file would get and why, and write nothing.")),
+             QStringLiteral("With --publish or --upload: print what each file would get and why, and write nothing.")),
       Delete(QStringLiteral("delete"),
-             QStringLiteral("With --publish: remove the files an earlier run published that the project no longer "
-                            "lists (only while they are as that run left them).")),
+             QStringLiteral(
+                 "With --publish or --upload: remove the files an earlier run published that the project no longer "
+                 "lists (only while they are as that run left them).")),
       MaxDeletes(QStringLiteral("max-deletes"),
                  QStringLiteral("With --delete: remove nothing when more than N files would go (default 50)."),
                  QStringLiteral("N"), QStringLiteral("50")),
@@ -43,14 +51,15 @@ QList<QCommandLineOption> SetUpCommandLine(QCommandLineParser& parser, const TCo
                        "not published (an error, the size limit of its tags, outside a root; a summary line says\n"
                        "how many of each), removals refused over their limit or a record not saved,\n"
                        "2 usage error, missing project file, a file that is no project or empty destination root,\n"
-                       "3 the run stopped because a page or script could not be read."));
+                       "3 the run stopped because a page or script could not be read. --upload exits the same way,\n"
+                       "and with 4 when the server cannot be reached, refuses the login or is not trusted."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     // Not addHelpOption(): its --help-all lists the toolkit's options, which this program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption(options.TagUsage);
-    parser.addOptions({options.Publish, options.Source, options.Dest, options.DryRun, options.Delete,
+    parser.addOptions({options.Publish, options.Upload, options.Source, options.Dest, options.DryRun, options.Delete,
                        options.MaxDeletes, options.Expand, options.Project, options.AddGlobalTags});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A project file or a document to open in the window (optional)."),

@@ -17,7 +17,7 @@ struct TCommandLineOptions {
     TCommandLineOptions();
 
     QCommandLineOption TagUsage;
-    QCommandLineOption Publish, Source, Dest, DryRun, Delete, MaxDeletes, Expand, Project, AddGlobalTags;
+    QCommandLineOption Publish, Upload, Source, Dest, DryRun, Delete, MaxDeletes, Expand, Project, AddGlobalTags;
 };
 
 // Sets parser up with the program's description, --help, --version, the options and the optional

@@ -6,8 +6,10 @@
 #include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "project/ProjectFile.h"
+#include "publish/PasswordProtection.h"
 #include "publish/PublishEngine.h"
 #include "publish/PublishRecord.h"
+#include "publish/Upload.h"
 #include "tags/GlobalTagImport.h"
 #include "tags/ZorvoTags.h"
 
@@ -22,10 +24,14 @@ namespace {
 // Exit statuses of the batch commands.
 enum TExitStatus {
     ExitOk = 0,
-    ExitFileErrors = 1,  // the run completed, but some file logged an error line or lay outside a root
-    ExitUsage = 2,       // bad command line, missing project or file, empty destination root
-    ExitStopped = 3,     // a page or script (or a tag file) could not be read
+    ExitFileErrors = 1,    // the run completed, but some file logged an error line or lay outside a root
+    ExitUsage = 2,         // bad command line, missing project or file, empty destination root
+    ExitStopped = 3,       // a page or script (or a tag file) could not be read
+    ExitNotConnected = 4,  // an upload's server cannot be reached, refuses the login or is not trusted
 };
+
+// Where a build pipeline puts the upload's password, so that it is on no command line.
+constexpr char PasswordVariable[] = "VELLUMO_UPLOAD_PASSWORD";
 
 void PrintError(const QString& message)
 {
@@ -70,7 +76,31 @@ QString NotPublishedSummary(const TPublishOutcome& outcome)
         .arg(reasons.join(QStringLiteral(", ")));
 }
 
-int Publish(const QString& projectArgument, const QCommandLineParser& parser, const TCommandLineOptions& options)
+// The server of the project's properties with its password: from the environment when set there,
+// else the one stored (protected) in the project. False, with the reason printed, when the stored
+// one cannot be read.
+bool ReadServer(const QString& projectFile, const TProfileRecord& profile, TUploadServer* server)
+{
+    const TBigIniFile project(projectFile);
+    *server = ReadUploadServer(project);
+    if (qEnvironmentVariableIsSet(PasswordVariable)) {
+        server->Password = qEnvironmentVariable(PasswordVariable);
+        return true;
+    }
+    const QByteArray stored = ReadFtpSettings(project).Password;
+    const std::optional<QString> password = RevealPassword(stored, DefaultPasswordKeyPlace(profile));
+    if (!password) {
+        PrintError(QStringLiteral("the project's password cannot be read on this machine by this user; set %1 "
+                                  "or enter the password again in the project's properties")
+                       .arg(QLatin1String(PasswordVariable)));
+        return false;
+    }
+    server->Password = *password;
+    return true;
+}
+
+int Publish(const QString& projectArgument, const QCommandLineParser& parser, const TCommandLineOptions& options,
+            bool upload)
 {
     const QCommandLineOption& source = options.Source;
     const QCommandLineOption& dest = options.Dest;
@@ -118,9 +148,25 @@ int Publish(const QString& projectArgument, const QCommandLineParser& parser, co
         const TProfileRecord profile = ProfilePaths();
         TPublishEngine engine(profile.SettingsFile, callbacks);
         engine.SetRecordFolder(profile.DataFolder + QLatin1String(PublishRecordsFolder));
-        const TPublishOutcome outcome = engine.Run(projectFile, sourceRoot, destRoot, runOptions);
+        TUploadServer server;
+        if (upload && !ReadServer(projectFile, profile, &server)) return ExitNotConnected;
+        // Headless runs never trust a server on their own: its key must be known already.
+        const TPublishOutcome outcome = upload ? UploadSite(engine, projectFile, sourceRoot, server,
+                                                            TServerTrust::ForUser(profile.DataFolder), runOptions)
+                                               : engine.Run(projectFile, sourceRoot, destRoot, runOptions);
         std::fflush(stdout);
         switch (outcome.Result) {
+        case TPublishResult::NotConnected:
+            PrintError(outcome.Message);
+            if (outcome.Untrusted.Kind == TServerIdentity::HostKey && !outcome.Untrusted.Changed)
+                PrintError(QStringLiteral("a new host key is never trusted here: check its fingerprint with the "
+                                          "server's administrator, then add it to %1 or trust it in the publish "
+                                          "dialog")
+                               .arg(TServerTrust::ForUser(profile.DataFolder).UserKnownHostsFile()));
+            if (outcome.Untrusted.Kind == TServerIdentity::Certificate)
+                PrintError(QStringLiteral("trust the certificate in the publish dialog once, after checking its "
+                                          "fingerprint"));
+            return ExitNotConnected;
         case TPublishResult::NoProject:
         case TPublishResult::NoDestination:
         case TPublishResult::RootsRefused:
@@ -258,15 +304,23 @@ int RunHeadless(int argc, char* argv[])
             return usageError(QStringLiteral("--add-global-tags takes one file and no other command"));
         return AddGlobalTags(parser.value(addGlobalTags));
     }
+    if (parser.isSet(options.Upload)) {
+        if (parser.isSet(publish) || parser.isSet(expand) || parser.isSet(project) || parser.isSet(dest) ||
+            parser.values(options.Upload).size() > 1)
+            return usageError(QStringLiteral(
+                "--upload takes one project and the options --source, --dry-run, --delete and --max-deletes"));
+        return Publish(parser.value(options.Upload), parser, options, true);
+    }
     if (parser.isSet(publish) == parser.isSet(expand))
-        return usageError(QStringLiteral("give either --publish or --expand"));
+        return usageError(QStringLiteral("give either --publish, --upload or --expand"));
     if (parser.isSet(publish)) {
         if (parser.isSet(project) || parser.values(publish).size() > 1)
             return usageError(QStringLiteral(
                 "--publish takes one project and the options --source, --dest, --dry-run, --delete and --max-deletes"));
-        return Publish(parser.value(publish), parser, options);
+        return Publish(parser.value(publish), parser, options, false);
     }
-    if (publishOnly) return usageError(QStringLiteral("--dry-run, --delete and --max-deletes go with --publish"));
+    if (publishOnly)
+        return usageError(QStringLiteral("--dry-run, --delete and --max-deletes go with --publish or --upload"));
     if (parser.isSet(source) || parser.isSet(dest) || parser.values(expand).size() > 1)
         return usageError(QStringLiteral("--expand takes one file and the option --project"));
     if (!parser.isSet(project)) return usageError(QStringLiteral("--expand needs --project PROJECT"));

@@ -1,1 +1,226 @@
 #include "RemoteSink.h"
+
+#include "core/ContentHash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QByteArray FolderPart(const QByteArray& relative)
+{
+    return relative.left(relative.lastIndexOf('/') + 1);
+}
+
+QByteArray NamePart(const QByteArray& relative)
+{
+    return relative.mid(relative.lastIndexOf('/') + 1);
+}
+
+}  // namespace
+
+TRemoteSink::TRemoteSink(TRemoteSession& session, QString recordFile, bool dryRun)
+    : m_session(session), m_recordFile(std::move(recordFile)), m_dryRun(dryRun)
+{}
+
+QByteArray TRemoteSink::TemporaryName(const QByteArray& contentHash)
+{
+    return ".vellumo-" + contentHash.toHex().left(16) + ".part";
+}
+
+void TRemoteSink::Failed(const TRemoteFailure& failure)
+{
+    if (failure.ConnectionLost) m_lost = true;
+}
+
+bool TRemoteSink::Reachable(QString* error)
+{
+    if (!m_down && m_lost) {
+        TRemoteFailure failure;
+        if (m_session.Connect(&failure)) {
+            m_lost = false;
+            // What the server holds may have changed while the connection was away.
+            m_folders.clear();
+        } else {
+            m_down = true;
+            m_downReason =
+                QStringLiteral("The connection to the server was lost and could not be made again: ") + failure.Text;
+        }
+    }
+    if (m_down && error) *error = m_downReason;
+    return !m_down;
+}
+
+const TRemoteSink::TFolder* TRemoteSink::FolderOf(const QByteArray& folder, QString* error)
+{
+    const auto known = m_folders.constFind(folder);
+    if (known != m_folders.constEnd()) return &*known;
+    if (!Reachable(error)) return nullptr;
+    QList<TRemoteEntry> entries;
+    bool missing = false;
+    TRemoteFailure failure;
+    if (!m_session.List(folder, &entries, &missing, &failure)) {
+        Failed(failure);
+        if (error) *error = failure.Text;
+        return nullptr;
+    }
+    TFolder listed;
+    listed.Missing = missing;
+    for (const TRemoteEntry& entry : std::as_const(entries)) listed.Entries.insert(entry.Name, entry);
+    return &*m_folders.insert(folder, listed);
+}
+
+TPublishSink::TTarget TRemoteSink::Locate(const QByteArray& relative, bool createFolders)
+{
+    TTarget target;
+    QString error;
+    const TFolder* folder = FolderOf(FolderPart(relative), &error);
+    // A folder that cannot be listed now is taken as empty: the upload itself tells why it fails.
+    target.Status = TTarget::Ready;
+    if (!folder) return target;
+    if (folder->Missing && !createFolders) {
+        target.Status = TTarget::Failed;
+        target.Error = ENOENT;
+        return target;
+    }
+    const auto entry = folder->Entries.constFind(NamePart(relative));
+    if (entry == folder->Entries.constEnd()) return target;
+    target.Present = true;
+    // A link's size is that of its text, not of what it leads to: never taken for the file sent.
+    target.Regular = !entry->Folder && !entry->Link;
+    target.Stamp.Size = entry->Size;
+    return target;
+}
+
+bool TRemoteSink::Send(const QByteArray& relative, const TUploadSource& source, const QByteArray& contentHash,
+                       TFileStamp* written, QString* error)
+{
+    if (m_dryRun) return false;
+    // A line break would end an FTP command and begin another one.
+    if (relative.contains('\r') || relative.contains('\n')) {
+        if (error) *error = QStringLiteral("The name holds a line break, which no command to the server can carry");
+        return false;
+    }
+    const QByteArray folderPath = FolderPart(relative), name = NamePart(relative);
+    const TFolder* folder = FolderOf(folderPath, error);
+    if (!folder) return false;
+    const auto existing = folder->Entries.constFind(name);
+    if (existing != folder->Entries.constEnd() && existing->Folder) {
+        if (error) *error = QStringLiteral("A folder of that name is on the server; it is left as it is");
+        return false;
+    }
+    const QByteArray temporary = TemporaryName(contentHash);
+    // A part of this very content left by an upload cut short is sent on from where it ends.
+    qint64 resumeFrom = 0;
+    const auto part = folder->Entries.constFind(temporary);
+    if (part != folder->Entries.constEnd() && !part->Folder && !part->Link && part->Size > 0 &&
+        part->Size < source.Size)
+        resumeFrom = part->Size;
+
+    m_session.SetProgress([&](qint64 done, qint64 total) {
+        if (m_progress) m_progress(relative, done, total);
+    });
+    TRemoteFailure failure;
+    const bool sent = m_session.Upload(folderPath + temporary, source, resumeFrom, name, &failure);
+    m_session.SetProgress({});
+    TFolder& cached = m_folders[folderPath];
+    if (!sent) {
+        Failed(failure);
+        if (error) *error = failure.Text;
+        cached.Entries.remove(temporary);
+        // A file the server refused leaves nothing behind; one cut short stays to be resumed.
+        if (!failure.ConnectionLost && !failure.Cancelled) {
+            TRemoteFailure ignored;
+            m_session.Remove(folderPath + temporary, &ignored);
+        }
+        return false;
+    }
+    cached.Missing = false;
+    cached.Entries.remove(temporary);
+    TRemoteEntry entry;
+    entry.Name = name;
+    entry.Size = source.Size;
+    cached.Entries.insert(name, entry);
+    // The folders on the way exist now.
+    for (qsizetype slash = folderPath.lastIndexOf('/', -2); folderPath.size() > 1;
+         slash = folderPath.lastIndexOf('/', slash - 1)) {
+        const auto above = m_folders.find(folderPath.left(slash + 1));
+        if (above != m_folders.end()) above->Missing = false;
+        if (slash < 0) break;
+    }
+    if (m_folders.contains(QByteArray())) m_folders[QByteArray()].Missing = false;
+    *written = TFileStamp();
+    written->Size = source.Size;
+    return true;
+}
+
+bool TRemoteSink::Write(const QByteArray& relative, const QByteArray& data, mode_t, TFileStamp* written, QString* error)
+{
+    TUploadSource source;
+    source.Data = &data;
+    source.Size = data.size();
+    return Send(relative, source, ContentHash(data), written, error);
+}
+
+bool TRemoteSink::Copy(const QByteArray& relative, int file, const struct stat& status, TFileStamp* written,
+                       QString* error)
+{
+    QByteArray hash;
+    if (!FileContentHash(file, &hash, error)) return false;
+    TUploadSource source;
+    source.File = file;
+    source.Size = qint64(status.st_size);
+    return Send(relative, source, hash, written, error);
+}
+
+bool TRemoteSink::Remove(const QByteArray& relative, const TFileStamp& expected, QString* error)
+{
+    if (m_dryRun) return false;
+    const QByteArray folderPath = FolderPart(relative);
+    const TFolder* folder = FolderOf(folderPath, error);
+    if (!folder) return false;
+    const auto entry = folder->Entries.constFind(NamePart(relative));
+    if (entry == folder->Entries.constEnd() || entry->Folder || entry->Link || entry->Size != expected.Size) {
+        if (error) *error = QStringLiteral("It changed on the server since it was uploaded; it is kept");
+        return false;
+    }
+    if (!Reachable(error)) return false;
+    TRemoteFailure failure;
+    if (!m_session.Remove(relative, &failure)) {
+        Failed(failure);
+        if (error) *error = failure.Text;
+        return false;
+    }
+    m_folders[folderPath].Entries.remove(NamePart(relative));
+    return true;
+}
+
+std::optional<TPublishRecord> TRemoteSink::LoadRecord()
+{
+    if (m_recordFile.isEmpty()) return std::nullopt;
+    QFile file(m_recordFile);
+    const QFileInfo info(m_recordFile);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    std::optional<TPublishRecord> record = TPublishRecord::Parse(file.readAll());
+    if (record) record->SavedAtNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return record;
+}
+
+bool TRemoteSink::SaveRecord(const TPublishRecord& record, QString* error)
+{
+    if (m_dryRun) return false;
+    if (m_recordFile.isEmpty()) {
+        if (error) *error = QStringLiteral("No folder is set for the records of uploads");
+        return false;
+    }
+    QDir().mkpath(QFileInfo(m_recordFile).path());
+    QSaveFile file(m_recordFile);
+    const QByteArray data = record.Serialize();
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}

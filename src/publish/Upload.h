@@ -16,5 +16,4 @@
 // it with NotConnected and the server's answer as the message. The password is never logged and
 // never part of a message.
 TPublishOutcome UploadSite(TPublishEngine& engine, const QString& projectFile, const QString& sourceRoot,
-                           const TUploadServer& server, const TServerTrust& trust,
-                           const TPublishOptions& options = {});
+                           const TUploadServer& server, const TServerTrust& trust, const TPublishOptions& options = {});

@@ -51,15 +51,16 @@ QString UploadServerAddress(const TUploadServer& server)
     if (!folder.endsWith(QLatin1Char('/'))) folder.append(QLatin1Char('/'));
     const QString user = server.User.isEmpty() ? QString() : server.User + QLatin1Char('@');
     // An IPv6 address is written in brackets, as in every address.
-    const QString host = server.Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.Host + QLatin1Char(']')
-                                                                : server.Host;
+    const QString host =
+        server.Host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.Host + QLatin1Char(']') : server.Host;
     return QString::fromLatin1(UploadProtocolValue(server.Protocol)) + QLatin1String("://") + user + host +
            QLatin1Char(':') + QString::number(server.Port) + folder;
 }
 
 QString UploadServerProblem(const TUploadServer& server)
 {
-    if (server.Host.isEmpty()) return QStringLiteral("No server is set: enter its host name on the FTP page of the project's properties.");
+    if (server.Host.isEmpty())
+        return QStringLiteral("No server is set: enter its host name on the FTP page of the project's properties.");
     // A line break would end a command to the server and start another one.
     const auto unsafe = [](const QString& text) {
         for (const QChar c : text)
@@ -71,7 +72,8 @@ QString UploadServerProblem(const TUploadServer& server)
         return QStringLiteral("The server's host name \"%1\" is not a host name.").arg(server.Host);
     if (unsafe(server.User)) return QStringLiteral("The user name holds a control character.");
     if (unsafe(server.Directory)) return QStringLiteral("The remote folder holds a control character.");
-    if (unsafe(server.Password)) return QStringLiteral("The password holds a control character, which no server takes.");
+    if (unsafe(server.Password))
+        return QStringLiteral("The password holds a control character, which no server takes.");
     if (server.Port <= 0 || server.Port > 65535) return QStringLiteral("The port %1 is no port.").arg(server.Port);
     return QString();
 }

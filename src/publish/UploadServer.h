@@ -10,7 +10,11 @@
 
 class TBigIniFile;
 
-enum class TUploadProtocol { Ftp, Ftps, Sftp };
+enum class TUploadProtocol {
+    Ftp,
+    Ftps,
+    Sftp
+};
 
 // The stored value: "ftp", "ftps" or "sftp".
 QByteArray UploadProtocolValue(TUploadProtocol protocol);
