@@ -14,6 +14,7 @@
 #include "publish/PublishFeature.h"
 #include "publish/ServerPrompts.h"
 #include "publish/ServerTrust.h"
+#include "support/LoopbackServers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -346,4 +347,96 @@ TEST_F(UploadDialogTest, AServerNotReachedIsAskedAboutOrReported)
         EXPECT_EQ(trusted, c.Trusted);
         EXPECT_EQ(log.size(), c.Logged ? 1 : 0) << log.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A first upload to an SFTP server from the dialog, as a new user makes it: the plan on opening
+// waits for the user's decision on the unknown host key, Publish asks it with the key's fingerprint,
+// Yes keeps the key and uploads every file; a second Publish sends nothing, and a third after one
+// page changed sends that page only.
+TEST_F(UploadDialogTest, FirstUploadToAnSftpServerAsksForItsKeyThenSendsOnlyWhatChanged)
+{
+    TSftpServer server;
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << qPrintable(error);
+    // A picture large enough to be sent in several pieces.
+    QByteArray picture(300 * 1000, '\0');
+    for (int i = 0; i < picture.size(); ++i) picture[i] = char(i * 7 % 251);
+    WriteBytes(m_dir.File(QStringLiteral("site/img/photo.jpg")), picture);
+    WriteProject("Protocol=sftp\r\nHost=" + server.Host().toUtf8() + "\r\nPort=" + QByteArray::number(server.Port()) +
+                     "\r\nUsername=" + server.User().toUtf8() + "\r\nDirectory=" + server.RemoteDirectory().toUtf8() +
+                     "\r\n",
+                 false, server.Password());
+    {
+        TBigIniFile project(m_project);
+        project.WriteNumberedList("Files", {"site/index.html", "site/img/photo.jpg"});
+        project.UpdateFile();
+    }
+    const QString uploaded = server.Folder();
+    m_prompter->Answers = {TModalResult::Yes};
+
+    struct {
+        QString PlanOnOpening, FileLine, PlanAfterRun;
+        QByteArray FirstIndex;
+        QStringList FirstRun, SecondRun, ThirdRun, Texts;
+        int FileBar = -1;
+        QMap<QString, QByteArray> AfterFirst, AfterSecond;
+    } seen;
+    auto window = OpenWindow([&](TfrmDLGPublish& d) {
+        seen.PlanOnOpening = d.lblPlanCounts()->text();
+        ASSERT_TRUE(d.rbToServer()->isChecked());
+        d.btnPublish()->click();
+        // The question comes once the refused connection has ended; Yes starts the run again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_prompter->Calls.isEmpty(); }, 60000));
+        ASSERT_TRUE(Settled(d));
+        seen.FirstRun = d.LogLines();
+        seen.FileLine = d.lblFile()->text();
+        seen.FileBar = d.pbarFile()->value();
+        seen.PlanAfterRun = d.lblPlanCounts()->text();
+        seen.AfterFirst = Snapshot(uploaded);
+        seen.FirstIndex = ReadBytes(uploaded + QStringLiteral("/index.html"));
+
+        const int before = d.LogLines().size();
+        d.btnPublish()->click();
+        ASSERT_TRUE(Settled(d));
+        seen.SecondRun = d.LogLines().mid(before);
+        seen.AfterSecond = Snapshot(uploaded);
+
+        WriteBytes(m_dir.File(QStringLiteral("site/index.html")), "<p>changed</p>\n");
+        const int beforeThird = d.LogLines().size();
+        d.btnPublish()->click();
+        ASSERT_TRUE(Settled(d));
+        seen.ThirdRun = d.LogLines().mid(beforeThird);
+        seen.Texts = ShownTexts(d);
+    });
+    TriggerCommand(window.get(), TCommand::actProjPublish);
+
+    EXPECT_EQ(
+        seen.PlanOnOpening,
+        QStringLiteral("The server's identity is not trusted yet: press Preview or Publish to see it and decide."));
+    ASSERT_EQ(m_prompter->Calls.size(), 1) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    const QString question = m_prompter->Calls[0];
+    for (const QString& shown :
+         {QStringLiteral("Question: "), server.Host(), QString::number(server.Port()), QStringLiteral("ssh-ed25519"),
+          server.HostKeyFingerprint(), QStringLiteral("Trust this server and go on?")})
+        EXPECT_TRUE(question.contains(shown)) << shown.toStdString() << " in " << question.toStdString();
+    EXPECT_TRUE(ReadBytes(m_data.Path() + QStringLiteral("Vellumo/known_hosts")).contains(server.KnownHostsLine()));
+
+    EXPECT_EQ(seen.FirstIndex, "<p>index</p>\r\n");
+    EXPECT_EQ(ReadBytes(uploaded + QStringLiteral("/img/photo.jpg")), picture);
+    EXPECT_TRUE(seen.FirstRun.contains(QStringLiteral("2 - Files Processed")))
+        << seen.FirstRun.join(QLatin1Char('\n')).toStdString();
+    // The second line followed the files to the end of the last one.
+    EXPECT_TRUE(seen.FileLine.contains(QStringLiteral(" of "))) << seen.FileLine.toStdString();
+    EXPECT_EQ(seen.FileBar, 100);
+    EXPECT_EQ(seen.PlanAfterRun, QStringLiteral("0 to write, 2 unchanged, 0 no longer listed"));
+
+    EXPECT_TRUE(seen.SecondRun.contains(QStringLiteral("0 written / 2 unchanged / 0 removed")))
+        << seen.SecondRun.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(seen.AfterSecond, seen.AfterFirst);
+    EXPECT_TRUE(seen.ThirdRun.contains(QStringLiteral("1 written / 1 unchanged / 0 removed")))
+        << seen.ThirdRun.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadBytes(uploaded + QStringLiteral("/index.html")), "<p>changed</p>\r\n");
+
+    const QStringList everywhere = seen.Texts + m_prompter->Calls + LogTexts(window.get());
+    EXPECT_TRUE(everywhere.filter(server.Password()).isEmpty()) << everywhere.join(QLatin1Char('\n')).toStdString();
 }
