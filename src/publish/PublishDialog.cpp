@@ -712,15 +712,11 @@ QString TfrmDLGPublish::Destination() const
 
 std::optional<TUploadServer> TfrmDLGPublish::ServerForRun(bool mayAsk)
 {
-    std::optional<QString> password = m_askedPassword;
-    if (!password) password = StoredServerPassword(m_host.ProjectFile(), m_keyPlace);
-    if (!password && mayAsk) {
-        password = AskServerPassword(m_host.Prompter(), m_server);
-        m_askedPassword = password;
-    }
-    if (!password) return std::nullopt;
+    if (!m_password) m_password = StoredServerPassword(m_host.ProjectFile(), m_keyPlace);
+    if (!m_password && mayAsk) m_password = AskServerPassword(m_host.Prompter(), m_server);
+    if (!m_password) return std::nullopt;
     TUploadServer server = m_server;
-    server.Password = *password;
+    server.Password = *m_password;
     return server;
 }
 
@@ -734,8 +730,8 @@ void TfrmDLGPublish::DecideOnServer(const TPublishOutcome& outcome, bool log, st
     // Not from inside the job's end: the question has an event loop of its own.
     QTimer::singleShot(0, this, [this, outcome, log, retry = std::move(retry)] {
         if (Running()) return;
-        // A password the user gave may be the wrong one: the next run asks again.
-        if (outcome.Untrusted.Kind == TServerIdentity::None) m_askedPassword.reset();
+        // The password may be the wrong one: the next run takes it anew (asks for it when none is stored).
+        if (outcome.Untrusted.Kind == TServerIdentity::None) m_password.reset();
         std::function<void(const QString&)> addLine;
         if (log) addLine = [this](const QString& line) { AddLine(line, m_host.Now()); };
         const bool again = DecideOnNotConnected(m_host.Prompter(), Trust(), m_server, outcome, addLine);

@@ -147,7 +147,7 @@ private:
     // The destination of a run: the server's address, or the destination field with its separator.
     QString Destination() const;
     // The server with its password for a run: the stored one, or the one the user gave; asks for
-    // it when mayAsk. None when there is none.
+    // it when mayAsk. None when there is none. The password is kept for the next runs.
     std::optional<TUploadServer> ServerForRun(bool mayAsk);
     TServerTrust Trust() const;
     // After a run or dry run that did not reach the server: asks or tells the user (not from inside
@@ -180,8 +180,9 @@ private:
     bool m_closeAfterRun = false;
     TUploadServer m_server;  // without its password
     TPasswordKeyPlace m_keyPlace;
-    // The password the user gave in this dialog, for the runs that follow; never stored.
-    std::optional<QString> m_askedPassword;
+    // The password for the runs while the dialog is open, revealed from the project once (the
+    // keychain is not asked again from the end of a run) or given by the user; never stored.
+    std::optional<QString> m_password;
 
     QLabel* m_heading;
     TFolderEdit* m_sourceRoot;
