@@ -352,7 +352,7 @@ TEST_F(UploadDialogTest, AServerNotReachedIsAskedAboutOrReported)
 // A first upload to an SFTP server from the dialog, as a new user makes it: the plan on opening
 // waits for the user's decision on the unknown host key, Publish asks it with the key's fingerprint,
 // Yes keeps the key and uploads every file; a second Publish sends nothing, and a third after one
-// page changed sends that page only.
+// page changed sends that page only. A host key that changes after that is refused: nothing is sent.
 TEST_F(UploadDialogTest, FirstUploadToAnSftpServerAsksForItsKeyThenSendsOnlyWhatChanged)
 {
     TSftpServer server;
@@ -372,6 +372,8 @@ TEST_F(UploadDialogTest, FirstUploadToAnSftpServerAsksForItsKeyThenSendsOnlyWhat
         project.UpdateFile();
     }
     const QString uploaded = server.Folder();
+    const QString fingerprint = server.HostKeyFingerprint();
+    const QByteArray knownHostsLine = server.KnownHostsLine();
     m_prompter->Answers = {TModalResult::Yes};
 
     struct {
@@ -406,6 +408,15 @@ TEST_F(UploadDialogTest, FirstUploadToAnSftpServerAsksForItsKeyThenSendsOnlyWhat
         d.btnPublish()->click();
         ASSERT_TRUE(Settled(d));
         seen.ThirdRun = d.LogLines().mid(beforeThird);
+
+        // The server comes back with another host key: refused without a question, nothing sent.
+        QString keyError;
+        ASSERT_TRUE(server.ReplaceHostKey(&keyError)) << qPrintable(keyError);
+        WriteBytes(m_dir.File(QStringLiteral("site/index.html")), "<p>not sent</p>\n");
+        m_prompter->Answers = {TModalResult::Yes};
+        d.btnPublish()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_prompter->Calls.size() > 1; }, 60000));
+        ASSERT_TRUE(Settled(d));
         seen.Texts = ShownTexts(d);
     });
     TriggerCommand(window.get(), TCommand::actProjPublish);
@@ -413,13 +424,13 @@ TEST_F(UploadDialogTest, FirstUploadToAnSftpServerAsksForItsKeyThenSendsOnlyWhat
     EXPECT_EQ(
         seen.PlanOnOpening,
         QStringLiteral("The server's identity is not trusted yet: press Preview or Publish to see it and decide."));
-    ASSERT_EQ(m_prompter->Calls.size(), 1) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(m_prompter->Calls.size(), 2) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
     const QString question = m_prompter->Calls[0];
     for (const QString& shown :
          {QStringLiteral("Question: "), server.Host(), QString::number(server.Port()), QStringLiteral("ssh-ed25519"),
-          server.HostKeyFingerprint(), QStringLiteral("Trust this server and go on?")})
+          fingerprint, QStringLiteral("Trust this server and go on?")})
         EXPECT_TRUE(question.contains(shown)) << shown.toStdString() << " in " << question.toStdString();
-    EXPECT_TRUE(ReadBytes(m_data.Path() + QStringLiteral("Vellumo/known_hosts")).contains(server.KnownHostsLine()));
+    EXPECT_TRUE(ReadBytes(m_data.Path() + QStringLiteral("Vellumo/known_hosts")).contains(knownHostsLine));
 
     EXPECT_EQ(seen.FirstIndex, "<p>index</p>\r\n");
     EXPECT_EQ(ReadBytes(uploaded + QStringLiteral("/img/photo.jpg")), picture);
@@ -436,6 +447,10 @@ TEST_F(UploadDialogTest, FirstUploadToAnSftpServerAsksForItsKeyThenSendsOnlyWhat
     EXPECT_TRUE(seen.ThirdRun.contains(QStringLiteral("1 written / 1 unchanged / 0 removed")))
         << seen.ThirdRun.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ReadBytes(uploaded + QStringLiteral("/index.html")), "<p>changed</p>\r\n");
+    const QString refusal = m_prompter->Calls[1];
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Error: The host key of ")) &&
+                refusal.contains(server.HostKeyFingerprint()) && refusal.contains(QStringLiteral("Nothing was sent")))
+        << refusal.toStdString();
 
     const QStringList everywhere = seen.Texts + m_prompter->Calls + LogTexts(window.get());
     EXPECT_TRUE(everywhere.filter(server.Password()).isEmpty()) << everywhere.join(QLatin1Char('\n')).toStdString();
