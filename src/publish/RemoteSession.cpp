@@ -311,12 +311,13 @@ void TRemoteSession::Reset()
         curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
         // libcurl asks the key function only when a known-hosts file is named; the file itself is
         // read by the trust check.
-        const QByteArray own = m_trust.OwnKnownHostsFile().toUtf8();
+        // Without a file named it accepts any key at all.
+        const QByteArray own =
+            m_trust.OwnKnownHostsFile().isEmpty() ? QByteArray("/dev/null") : m_trust.OwnKnownHostsFile().toUtf8();
         curl_easy_setopt(h, CURLOPT_SSH_KNOWNHOSTS, own.constData());
         curl_easy_setopt(h, CURLOPT_SSH_KEYFUNCTION, CheckHostKey);
         curl_easy_setopt(h, CURLOPT_SSH_KEYDATA, m_state.get());
     } else {
-        curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
         curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseSeconds);
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, KeepAnswer);
@@ -327,6 +328,14 @@ void TRemoteSession::Reset()
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
             curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, SetUpTls);
+            // Every data connection of FTPS is a TLS connection of its own; loading the whole bundle
+            // of authorities for each took 25 ms of processor time a file. The folder of hashed
+            // certificates is read only for the issuer a server names.
+            const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+            if (info && info->capath && *info->capath) {
+                curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+                curl_easy_setopt(h, CURLOPT_CAPATH, info->capath);
+            }
         }
     }
 }
@@ -372,8 +381,17 @@ bool TRemoteSession::Fail(int result, const QString& step, const QByteArray& wha
         return false;
     }
     failure->Cancelled = code == CURLE_ABORTED_BY_CALLBACK;
-    failure->ConnectionLost = LostConnection(code);
+    // A server that answered with an error is there: it refused (a full disk ends a transfer short
+    // with "451 Failure writing to local file").
+    long answerCode = 0;
+    curl_easy_getinfo(m_state->Handle, CURLINFO_RESPONSE_CODE, &answerCode);
+    failure->ConnectionLost = LostConnection(code) && answerCode < 400;
     QString answer = QString::fromUtf8(m_state->ErrorBuffer).trimmed();
+    // An SSH failure without a message of the SFTP server is the connection itself failing.
+    if (answer.isEmpty() && code == CURLE_SSH) {
+        answer = QStringLiteral("the SSH connection failed (the server stopped or dropped it)");
+        failure->ConnectionLost = true;
+    }
     if (answer.isEmpty()) answer = QString::fromUtf8(curl_easy_strerror(code));
     if (code == CURLE_LOGIN_DENIED)
         answer = QStringLiteral("the server refused the login of user \"%1\" (%2)").arg(m_server.User, answer);

@@ -103,6 +103,7 @@ bool TRemoteSink::Send(const QByteArray& relative, const TUploadSource& source, 
         if (error) *error = QStringLiteral("The name holds a line break, which no command to the server can carry");
         return false;
     }
+    if (!Reachable(error)) return false;
     const QByteArray folderPath = FolderPart(relative), name = NamePart(relative);
     const TFolder* folder = FolderOf(folderPath, error);
     if (!folder) return false;
@@ -113,25 +114,42 @@ bool TRemoteSink::Send(const QByteArray& relative, const TUploadSource& source, 
     }
     const QByteArray temporary = TemporaryName(contentHash);
     // A part of this very content left by an upload cut short is sent on from where it ends.
-    qint64 resumeFrom = 0;
-    const auto part = folder->Entries.constFind(temporary);
-    if (part != folder->Entries.constEnd() && !part->Folder && !part->Link && part->Size > 0 &&
-        part->Size < source.Size)
-        resumeFrom = part->Size;
+    const auto partSize = [&](const TFolder* listed) -> qint64 {
+        const auto part = listed->Entries.constFind(temporary);
+        if (part == listed->Entries.constEnd() || part->Folder || part->Link || part->Size <= 0 ||
+            part->Size >= source.Size)
+            return 0;
+        return part->Size;
+    };
 
     m_session.SetProgress([&](qint64 done, qint64 total) {
         if (m_progress) m_progress(relative, done, total);
     });
     TRemoteFailure failure;
-    const bool sent = m_session.Upload(folderPath + temporary, source, resumeFrom, name, &failure);
+    bool sent = m_session.Upload(folderPath + temporary, source, partSize(folder), name, &failure);
+    bool refused = !sent && !failure.ConnectionLost && !failure.Cancelled;
+    if (!sent && failure.ConnectionLost && !failure.Cancelled) {
+        // A connection dropped while the file went: connect again and send the rest. An SFTP server
+        // whose disk is full drops the connection too, without a word; when it drops the second
+        // try as well and still answers afterwards, it refused the file.
+        Failed(failure);
+        if (Reachable(nullptr)) {
+            const TFolder* again = FolderOf(folderPath, nullptr);
+            sent = m_session.Upload(folderPath + temporary, source, again ? partSize(again) : 0, name, &failure);
+            if (!sent && failure.ConnectionLost && !failure.Cancelled) {
+                Failed(failure);
+                refused = Reachable(nullptr);
+                if (refused) failure.Text += QStringLiteral(" (twice: the server may lack the space for the file)");
+            }
+        }
+    }
     m_session.SetProgress({});
     TFolder& cached = m_folders[folderPath];
     if (!sent) {
-        Failed(failure);
         if (error) *error = failure.Text;
         cached.Entries.remove(temporary);
         // A file the server refused leaves nothing behind; one cut short stays to be resumed.
-        if (!failure.ConnectionLost && !failure.Cancelled) {
+        if (refused) {
             TRemoteFailure ignored;
             m_session.Remove(folderPath + temporary, &ignored);
         }
