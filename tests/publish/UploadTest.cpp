@@ -412,10 +412,12 @@ TEST(UploadTest, RefusedFilesFailAloneAndLeaveNothing)
         EXPECT_EQ(outcome.Result, TPublishResult::Completed) << outcome.Message.toStdString();
         EXPECT_EQ(outcome.ErrorLines, 2) << site.errors.join('\n').toStdString();
         EXPECT_TRUE(site.errors.join('\n').contains(QLatin1String("folder of that name")));
-        // The server's answer is in the message of the file that did not fit.
-        EXPECT_TRUE(
-            site.errors.join('\n').contains(QLatin1String(c.Protocol == TUploadProtocol::Sftp ? "failed" : "451")))
-            << site.errors.join('\n').toStdString();
+        // The server's answer, or that it dropped the file twice, is in the message of the file that
+        // did not fit (vsftpd may close the data connection before its "451" arrives).
+        const QString said = site.errors.join('\n');
+        EXPECT_TRUE(said.contains(QLatin1String(c.Protocol == TUploadProtocol::Sftp ? "failed" : "451")) ||
+                    said.contains(QLatin1String("lack the space")))
+            << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(loopback->Folder() + QStringLiteral("/img/big.bin")));
         const QStringList left =
             QDir(loopback->Folder() + QStringLiteral("/img")).entryList(QDir::Files | QDir::Hidden);
