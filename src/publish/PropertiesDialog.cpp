@@ -5,6 +5,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectLifecycle.h"
 #include "publish/FolderEdit.h"
+#include "publish/ServerPrompts.h"
 #include "tags/TagRequests.h"
 #include "tags/ZorvoTagStore.h"
 #include "workbench/WorkbenchHost.h"
@@ -290,6 +291,16 @@ QWidget* TfrmDLGProperties::BuildPublishingPage()
 
 QWidget* TfrmDLGProperties::BuildFtpPage()
 {
+    m_ftpProtocol = new QComboBox;
+    m_ftpProtocol->setObjectName(QStringLiteral("cboFTP_Protocol"));
+    m_ftpProtocol->addItem(QStringLiteral("FTP"), int(TUploadProtocol::Ftp));
+    m_ftpProtocol->addItem(QStringLiteral("FTPS (explicit TLS)"), int(TUploadProtocol::Ftps));
+    m_ftpProtocol->addItem(QStringLiteral("SFTP (SSH)"), int(TUploadProtocol::Sftp));
+    m_plainWarning = new QLabel(PlainFtpWarning);
+    m_plainWarning->setObjectName(QStringLiteral("lblFTP_PlainWarning"));
+    m_plainWarning->setWordWrap(true);
+    m_plainWarning->setMaximumWidth(FieldWidth);
+    m_plainWarning->setStyleSheet(QStringLiteral("color: #a04000;"));
     m_ftpHost = NewLine(QStringLiteral("txtFTP_Host"), QStringLiteral("Enter the host url/ip here"));
     m_ftpPort = new QSpinBox;
     m_ftpPort->setObjectName(QStringLiteral("seFTP_Port"));
@@ -308,6 +319,8 @@ QWidget* TfrmDLGProperties::BuildFtpPage()
     m_passwordNote->hide();
 
     auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Protocol : "), m_ftpProtocol);
+    form->addRow(QString(), m_plainWarning);
     form->addRow(QStringLiteral("Host Name : "), m_ftpHost);
     form->addRow(QStringLiteral("Host Port : "), m_ftpPort);
     form->addRow(QStringLiteral("Directory : "), m_ftpDirectory);
@@ -369,6 +382,13 @@ void TfrmDLGProperties::ReadFields(const QString& sourceRootDefault)
     m_lastFileCount->setText(QString::number(publishing.LastPublishedCount));
 
     const TFtpSettings ftp = ReadFtpSettings(project);
+    // An unknown protocol shows as FTP, as an upload takes it, and is written back as stored
+    // unless the user chooses one.
+    m_storedProtocol = ftp.Protocol;
+    m_shownProtocol = ParseUploadProtocol(ftp.Protocol).value_or(TUploadProtocol::Ftp);
+    m_ftpProtocol->setCurrentIndex(m_ftpProtocol->findData(int(m_shownProtocol)));
+    m_plainWarning->setVisible(m_shownProtocol == TUploadProtocol::Ftp);
+    connect(m_ftpProtocol, &QComboBox::currentIndexChanged, this, &TfrmDLGProperties::ProtocolChanged);
     m_ftpHost->setText(Text(ftp.Host));
     m_ftpPort->setRange(std::min(PortMinimum, ftp.Port), std::max(PortMaximum, ftp.Port));
     m_ftpPort->setValue(ftp.Port);
@@ -408,6 +428,9 @@ void TfrmDLGProperties::WriteFields()
     project.WriteString(SecPublishing, KeyDestRoot, PathBytes(AddBackslash(m_destRoot->Text())));
     project.WriteBool(SecPublishing, KeyOverwrite, Checked(m_pubOptions, PubOverwrite));
     project.WriteBool(SecPublishing, KeyDuplicateDirs, Checked(m_pubOptions, PubDuplicateDirs));
+    // An older project without the key keeps without it until another protocol is chosen.
+    if (m_protocolChosen) project.WriteString(SecFtp, KeyFtpProtocol, UploadProtocolValue(Protocol()));
+    else if (!m_storedProtocol.isEmpty()) project.WriteString(SecFtp, KeyFtpProtocol, m_storedProtocol);
     project.WriteString(SecFtp, KeyFtpHost, LineBytes(m_ftpHost->text()));
     project.WriteInteger(SecFtp, KeyFtpPort, m_ftpPort->value());
     project.WriteString(SecFtp, KeyFtpDirectory, LineBytes(m_ftpDirectory->text()));
@@ -431,6 +454,21 @@ QByteArray TfrmDLGProperties::PasswordToStore() const
     } catch (const EInOutError&) {
         return m_storedPassword;
     }
+}
+
+TUploadProtocol TfrmDLGProperties::Protocol() const
+{
+    return TUploadProtocol(m_ftpProtocol->currentData().toInt());
+}
+
+void TfrmDLGProperties::ProtocolChanged()
+{
+    const TUploadProtocol chosen = Protocol();
+    // A port the user set stays; the old protocol's default becomes the new one's.
+    if (m_ftpPort->value() == DefaultUploadPort(m_shownProtocol)) m_ftpPort->setValue(DefaultUploadPort(chosen));
+    m_shownProtocol = chosen;
+    m_protocolChosen = true;
+    m_plainWarning->setVisible(chosen == TUploadProtocol::Ftp);
 }
 
 void TfrmDLGProperties::SaveSelectedTag()

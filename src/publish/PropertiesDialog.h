@@ -11,9 +11,14 @@
 // change is written back as it was stored, so the other fields can still be saved. A stored
 // password that cannot be read here leaves the field empty, with a note under it that says so and
 // that the stored one is kept.
+//
+// The FTP page's protocol (FTP, FTPS or SFTP) is written only when the project stored one or the
+// user chose another, so OK leaves an older project without the key as it was. Choosing another
+// protocol moves the port to its default while the port shows the default of the one before.
 
 #include "core/IniFile.h"
 #include "publish/PasswordProtection.h"
+#include "publish/UploadServer.h"
 #include "tags/TagRequests.h"
 
 #include <QByteArray>
@@ -21,6 +26,7 @@
 #include <QString>
 
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
@@ -82,6 +88,9 @@ public:
     QLineEdit* txtPub_LastPublishedTime() const { return m_lastTime; }
     QLineEdit* txtPub_LastPublishedBy() const { return m_lastBy; }
     QLineEdit* txtPub_LastFileCount() const { return m_lastFileCount; }
+    QComboBox* cboFTP_Protocol() const { return m_ftpProtocol; }
+    // Says that plain FTP sends the password in the clear; shown only while FTP is chosen.
+    QLabel* lblFTP_PlainWarning() const { return m_plainWarning; }
     QLineEdit* txtFTP_Host() const { return m_ftpHost; }
     QSpinBox* seFTP_Port() const { return m_ftpPort; }
     QLineEdit* txtFTP_Directory() const { return m_ftpDirectory; }
@@ -104,6 +113,10 @@ private:
     QByteArray PasswordToStore() const;
     // The selected tag's names and text, when a tag is selected.
     void SaveSelectedTag();
+    // The protocol chosen in cboFTP_Protocol.
+    TUploadProtocol Protocol() const;
+    // cboFTP_Protocol's change: the port follows, the warning shows for plain FTP.
+    void ProtocolChanged();
 
     TWorkbenchHost& m_host;
     QString m_projectFile;
@@ -113,6 +126,11 @@ private:
     QByteArray m_storedPassword;
     bool m_passwordRevealed = false;
     bool m_passwordEdited = false;
+    // The protocol as stored (empty when the key is missing), what the field showed last, and
+    // whether the user chose another since.
+    QByteArray m_storedProtocol;
+    TUploadProtocol m_shownProtocol = TUploadProtocol::Ftp;
+    bool m_protocolChosen = false;
 
     QListWidget* m_tvMenu = nullptr;
     QStackedWidget* m_nbProp = nullptr;
@@ -133,6 +151,8 @@ private:
     QLineEdit* m_lastTime = nullptr;
     QLineEdit* m_lastBy = nullptr;
     QLineEdit* m_lastFileCount = nullptr;
+    QComboBox* m_ftpProtocol = nullptr;
+    QLabel* m_plainWarning = nullptr;
     QLineEdit* m_ftpHost = nullptr;
     QSpinBox* m_ftpPort = nullptr;
     QLineEdit* m_ftpDirectory = nullptr;

@@ -5,6 +5,7 @@
 #include "project/ProjectFile.h"
 #include "publish/FolderEdit.h"
 #include "publish/PublishDialog.h"
+#include "publish/UploadServer.h"
 #include "workbench/DocumentArea.h"
 #include "workbench/WorkbenchHost.h"
 
@@ -26,7 +27,8 @@ const QString ClearLogQuestion = QStringLiteral("Clear Log?\n\rThis action saves
 }  // namespace
 
 TPublishCommands::TPublishCommands(TWorkbenchHost& host)
-    : QObject(&host), m_host(host), m_runDialog([](TfrmDLGPublish& dialog) { dialog.exec(); })
+    : QObject(&host), m_host(host), m_runDialog([](TfrmDLGPublish& dialog) { dialog.exec(); }),
+      m_keyPlace(DefaultPasswordKeyPlace(host.Profile()))
 {
     setObjectName(QStringLiteral("PublishCommands"));
     m_host.SetCommand(TCommand::actProjPublish, [this] { actProjPublishExecute(); });
@@ -58,12 +60,16 @@ void TPublishCommands::actProjPublishExecute()
     }
     m_host.ShowEditorView();
     const std::unique_ptr<TfrmDLGPublish> dialog = std::make_unique<TfrmDLGPublish>(m_host, m_host.Window());
+    dialog->SetPasswordKeyPlace(m_keyPlace);
 
     if (ReadProjectOptions(TBigIniFile(projectFile)).SaveOnPublish) SaveBeforePublish();
     {
         const TPublishingSettings stored = ReadPublishingSettings(TBigIniFile(projectFile), projectFile);
         dialog->deProj_SourceRoot()->SetText(AddBackslash(stored.SourceRoot));
         dialog->deProj_DestRoot()->SetText(AddBackslash(stored.DestRoot));
+        const TUploadServer server = ReadUploadServer(TBigIniFile(projectFile));
+        dialog->SetServer(server);
+        dialog->SetToServer(!server.Host.isEmpty() && stored.DestRoot.isEmpty());
     }
     // The plan of these roots, worked out while the dialog shows.
     dialog->ShowPlan();

@@ -3,6 +3,10 @@
 // documents and the project first when the project asks for it, shows the publish dialog with
 // the project's stored roots, stores the roots the dialog ends with and copies the dialog's log
 // into the main window's log between a heading line and a closing line, when a run logged any.
+// The dialog publishes to the project's server when it has a host and no destination root is
+// stored, else to the folder.
+
+#include "publish/PasswordProtection.h"
 
 #include <QObject>
 
@@ -24,6 +28,8 @@ public:
     // drive it themselves.
     using TDialogRunner = std::function<void(TfrmDLGPublish&)>;
     void SetDialogRunner(TDialogRunner run) { m_runDialog = std::move(run); }
+    // Where the key of the stored server password is kept; the user's place by default.
+    void SetPasswordKeyPlace(const TPasswordKeyPlace& place) { m_keyPlace = place; }
 
 private:
     // Save All, the project save, then the question for each document still modified.
@@ -31,4 +37,5 @@ private:
 
     TWorkbenchHost& m_host;
     TDialogRunner m_runDialog;
+    TPasswordKeyPlace m_keyPlace;
 };

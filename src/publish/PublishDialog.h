@@ -14,8 +14,20 @@
 // longer listed" checked the run removes the files an earlier run published that the project no
 // longer lists; more of them than the preference [Publishing] MaxDeletes allows are removed only
 // after the user confirms them.
+//
+// "Publish to" chooses the destination: the folder of the destination field, or the project's
+// server (FTP, FTPS or SFTP, as its properties set it), where Preview, Publish and the removals work
+// the same way through an upload. The server's password is the one stored in the project, or is
+// asked for (and kept only while the dialog is open); it is never shown or logged. A server whose
+// host key or certificate is not trusted yet is shown to the user, who may trust it and go on; a
+// changed host key is refused. A second progress line follows the file being sent. A plan made
+// without the user asking for it (on opening, after a run) never asks anything: when it would
+// need to, its page says to press Preview.
 
+#include "publish/PasswordProtection.h"
 #include "publish/PublishEngine.h"
+#include "publish/ServerTrust.h"
+#include "publish/UploadServer.h"
 #include "workbench/BackgroundJobs.h"
 
 #include <QDateTime>
@@ -26,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDialogButtonBox;
@@ -33,6 +46,7 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class TFolderEdit;
@@ -67,7 +81,8 @@ public:
     // Starts a dry run with the roots of the two fields and shows its plan on the Plan page (a dry
     // run still going is cancelled). Does nothing while a run is in progress.
     void ShowPlan();
-    // ShowPlan, with the Plan page in front.
+    // A dry run as ShowPlan, with the Plan page in front; for a server it asks what it needs (the
+    // password, whether to trust the server).
     void btnPreviewClick();
     bool Planning() const { return m_planJob != nullptr; }
     // Asks the run to stop before its next file.
@@ -85,6 +100,15 @@ public:
     // Closes the dialog, or, during a run, once the run has finished.
     void reject() override;
 
+    // The project's server, without its password: its address is shown beside "Server", which can
+    // be chosen only when the server has a host.
+    void SetServer(const TUploadServer& server);
+    // Chooses the server (when it can be chosen) or the folder, without starting a plan.
+    void SetToServer(bool toServer);
+    bool ToServer() const;
+    // Where the stored password's key is kept.
+    void SetPasswordKeyPlace(const TPasswordKeyPlace& place) { m_keyPlace = place; }
+
     // Controls.
     QLabel* Label3() const { return m_heading; }
     TFolderEdit* deProj_SourceRoot() const { return m_sourceRoot; }
@@ -92,6 +116,12 @@ public:
     QPushButton* btnPublish() const { return m_publish; }
     QPushButton* btnPreview() const { return m_preview; }
     QCheckBox* chkDelete() const { return m_delete; }
+    QRadioButton* rbToFolder() const { return m_toFolder; }
+    QRadioButton* rbToServer() const { return m_toServer; }
+    QLabel* lblServer() const { return m_serverLabel; }
+    QLabel* lblPlainWarning() const { return m_plainWarning; }
+    QLabel* lblFile() const { return m_fileLabel; }
+    QProgressBar* pbarFile() const { return m_fileBar; }
     QPushButton* btnCancel() const { return m_cancel; }
     QProgressBar* pbar() const { return m_pbar; }
     QListWidget* lbLog() const { return m_log; }
@@ -111,6 +141,20 @@ private:
     void StartRun(const QString& projectFile, const QString& sourceRoot, const QString& destRoot,
                   const TPublishOptions& options);
     void PlanEnded(const TPublishOutcome& outcome);
+    // A dry run; asked: the user asked for it (Preview, or a Publish that needs the plan), so it
+    // may ask for the password and decide on the server's trust.
+    void StartPlan(bool asked);
+    // The destination of a run: the server's address, or the destination field with its separator.
+    QString Destination() const;
+    // The server with its password for a run: the stored one, or the one the user gave; asks for
+    // it when mayAsk. None when there is none. The password is kept for the next runs.
+    std::optional<TUploadServer> ServerForRun(bool mayAsk);
+    TServerTrust Trust() const;
+    // After a run or dry run that did not reach the server: asks or tells the user (not from inside
+    // the job's end), logs the failure of a run (log), and calls retry when the user trusted the server.
+    void DecideOnServer(const TPublishOutcome& outcome, bool log, std::function<void()> retry);
+    void TargetChanged();
+    void ShowTransfer(const QString& target, qint64 done, qint64 total);
     // The buttons during a run (or while it waits for its plan), and between runs.
     void ShowBusy();
     void ShowIdle();
@@ -119,6 +163,7 @@ private:
     struct TPlanState {
         QString SourceRoot, DestRoot;
         bool Delete = false;
+        bool Asked = false;     // started by the user (see StartPlan)
         bool Complete = false;  // it ran to its end (or was refused before it started)
         int Removals = 0;       // files it would remove
     };
@@ -133,11 +178,22 @@ private:
     bool m_stopping = false;
     TFileHook m_fileHook;
     bool m_closeAfterRun = false;
+    TUploadServer m_server;  // without its password
+    TPasswordKeyPlace m_keyPlace;
+    // The password for the runs while the dialog is open, revealed from the project once (the
+    // keychain is not asked again from the end of a run) or given by the user; never stored.
+    std::optional<QString> m_password;
 
     QLabel* m_heading;
     TFolderEdit* m_sourceRoot;
     TFolderEdit* m_destRoot;
     QCheckBox* m_delete;
+    QRadioButton* m_toFolder;
+    QRadioButton* m_toServer;
+    QLabel* m_serverLabel;
+    QLabel* m_plainWarning;
+    QLabel* m_fileLabel;
+    QProgressBar* m_fileBar;
     QPushButton* m_preview;
     QPushButton* m_publish;
     QPushButton* m_cancel;

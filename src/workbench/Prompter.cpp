@@ -153,6 +153,14 @@ bool TDialogPrompter::InputQuery(const QString& caption, const QString& prompt, 
     return ok;
 }
 
+bool TDialogPrompter::PasswordQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(Parent(), caption, prompt, QLineEdit::Password, QString(), &ok);
+    if (ok) value = answer;
+    return ok;
+}
+
 QStringList TDialogPrompter::OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
                                            bool multiple, const QString& defaultSuffix)
 {

@@ -49,6 +49,8 @@ public:
     virtual void ShowError(const QString& text) = 0;
     // A one-line input prompt; false when it was cancelled, value holds the answer otherwise.
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // The same for a password: what is typed is not shown.
+    virtual bool PasswordQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // File and folder dialogs; an empty result (or list) when cancelled. filter uses Qt's
     // "Description (*.ext *.ext2);;..." form. defaultSuffix (".ext", or empty for none) is added
     // by the dialog to a name the user typed without an extension. The dialog for one file takes
@@ -90,6 +92,7 @@ public:
     void ShowInformation(const QString& title, const QString& text) override;
     void ShowError(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool PasswordQuery(const QString& caption, const QString& prompt, QString& value) override;
     using TPrompter::OpenFileNames;
     QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple,
                               const QString& defaultSuffix) override;

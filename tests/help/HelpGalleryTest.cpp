@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -239,11 +240,28 @@ TEST(HelpGallery, PicturesOfTheHelpPages)
             dialog.ShowPage(index);
             SnapForHelp(&dialog, QLatin1String(pages[index]), QSize(500, 300), 560);
         }
-        dialog.btnCancel()->click();
+        // The server is kept for the publish dialog below, without a password: nothing goes to
+        // the network.
+        dialog.txtFTP_Password()->clear();
+        dialog.cboFTP_Protocol()->setCurrentIndex(dialog.cboFTP_Protocol()->findText(QStringLiteral("SFTP (SSH)")));
+        dialog.btnOK()->click();
         return dialog.result();
     });
     window.Action(TCommand::actProjProp)->trigger();
     EXPECT_EQ(publishedCount, QStringLiteral("1"));
+
+    // The publish dialog with the server chosen; with no password stored its plan waits for Preview.
+    QString serverAddress;
+    publish->SetDialogRunner([&](TfrmDLGPublish& dialog) {
+        dialog.show();
+        dialog.rbToServer()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Planning(); }, 60000));
+        serverAddress = dialog.lblServer()->text();
+        SnapForHelp(&dialog, QStringLiteral("publish-server.png"), QSize(500, 300), 560);
+        dialog.reject();
+    });
+    window.Action(TCommand::actProjPublish)->trigger();
+    EXPECT_EQ(serverAddress, QStringLiteral("sftp://mira@ftp.harbourlane.example:22/htdocs/"));
 
     // The about box: its first page, and the updates page after the check it makes on opening.
     bool aboutShown = false;

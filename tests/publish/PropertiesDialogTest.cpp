@@ -452,6 +452,88 @@ TEST_F(PropertiesDialogTest, PortAndNumbersThatDoNotParseReadAsTheirDefaults)
     }
 }
 
+// ---- the server's protocol ----------------------------------------------------------------------
+
+// The protocol shown and stored, the port following its default unless the user set one, and the
+// warning about plain FTP while FTP is chosen.
+TEST_F(PropertiesDialogTest, ProtocolIsStoredAndThePortFollowsItsDefault)
+{
+    const struct {
+        QByteArray Stored;  // the Protocol line, or empty for none
+        int StoredPort;
+        int TypedPort;      // typed before choosing, or 0
+        QList<int> Chosen;  // items of cboFTP_Protocol chosen in turn
+        QString Shown;
+        QList<bool> Warnings;  // at opening, then after each choice
+        QByteArray Protocol;
+        int Port;
+    } cases[] = {
+        {"", 21, 0, {2}, "FTP", {true, false}, "sftp", 22},
+        {"Protocol=sftp", 22, 0, {0}, "SFTP (SSH)", {false, true}, "ftp", 21},
+        {"Protocol=ftps", 21, 0, {2, 1}, "FTPS (explicit TLS)", {false, false, false}, "ftps", 21},
+        // A port of the user's stays, whether stored or typed.
+        {"Protocol=ftp", 2121, 0, {2}, "FTP", {true, false}, "sftp", 2121},
+        {"Protocol=sftp", 22, 2200, {0}, "SFTP (SSH)", {false, true}, "ftp", 2200},
+        // FTP and FTPS share their default.
+        {"", 21, 0, {1}, "FTP", {true, false}, "ftps", 21},
+        // Letter case is ignored; an unknown value shows as FTP and stays as it is unless one is chosen.
+        {"Protocol=SFTP", 22, 0, {}, "SFTP (SSH)", {false}, "SFTP", 22},
+        {"Protocol=scp", 21, 0, {}, "FTP", {true}, "scp", 21},
+        {"Protocol=scp", 21, 0, {2}, "FTP", {true, false}, "sftp", 22},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open("", {}));
+    for (const auto& c : cases) {
+        const std::string name = c.Stored.toStdString() + " " + std::to_string(c.Chosen.size());
+        WriteBytes(m_project, "[FTP]\r\n" + (c.Stored.isEmpty() ? QByteArray() : c.Stored + "\r\n") +
+                                  "Host=ftp.bakery\r\nPort=" + QByteArray::number(c.StoredPort) + "\r\n");
+        QString shown;
+        QStringList items;
+        QList<bool> warnings;
+        SetDriver([&](TfrmDLGProperties& d) {
+            d.ShowPage(TfrmDLGProperties::PageFtp);
+            for (int i = 0; i < d.cboFTP_Protocol()->count(); ++i) items << d.cboFTP_Protocol()->itemText(i);
+            shown = d.cboFTP_Protocol()->currentText();
+            const auto* warning = d.findChild<QLabel*>(QStringLiteral("lblFTP_PlainWarning"));
+            warnings << !warning->isHidden();
+            if (c.TypedPort) d.seFTP_Port()->setValue(c.TypedPort);
+            for (int item : c.Chosen) {
+                d.cboFTP_Protocol()->setCurrentIndex(item);
+                warnings << !warning->isHidden();
+            }
+            EXPECT_EQ(warning->text(), QStringLiteral("Plain FTP sends the password and the files unencrypted. "
+                                                      "Choose FTPS or SFTP where the server offers them."));
+            d.btnOK()->click();
+        });
+        Properties();
+        EXPECT_EQ(items, (QStringList{"FTP", "FTPS (explicit TLS)", "SFTP (SSH)"})) << name;
+        EXPECT_EQ(shown, c.Shown) << name;
+        EXPECT_EQ(warnings, c.Warnings) << name;
+        EXPECT_EQ(Value("FTP", "Protocol"), c.Protocol) << name;
+        EXPECT_EQ(Value("FTP", "Port"), QByteArray::number(c.Port)) << name;
+    }
+}
+
+// OK on a project from before the protocol field, with nothing touched, leaves its server as it
+// was: no Protocol key appears, and nothing else of the section changes.
+TEST_F(PropertiesDialogTest, OkLeavesTheServerOfAnOlderProjectAsItWas)
+{
+    const QByteArray ftp = "[FTP]\r\nHost=ftp.bakery\r\nPort=21\r\nDirectory=/www\r\nPassword=\r\nUsername=ann\r\n\r\n";
+    const auto section = [this] {
+        const QByteArray file = ReadBytes(m_project);
+        const int start = file.indexOf("[FTP]");
+        const int end = file.indexOf("\r\n[", start);
+        return file.mid(start, end < 0 ? -1 : end + 2 - start);
+    };
+    ASSERT_NO_FATAL_FAILURE(Open("[Header]\r\nName=Bakery\r\n\r\n" + ftp, [](TfrmDLGProperties& d) {
+        d.ShowPage(TfrmDLGProperties::PageFtp);
+        d.txtProj_Name()->setText(QStringLiteral("Bakery & Cakes"));
+        d.btnOK()->click();
+    }));
+    Properties();
+    EXPECT_EQ(Value("Header", "Name"), "Bakery & Cakes");
+    EXPECT_EQ(section().toStdString(), ftp.toStdString());
+}
+
 // ---- the FTP password -------------------------------------------------------------------------
 
 TEST_F(PropertiesDialogTest, PasswordIsStoredProtectedAndShownInClearInItsFieldOnly)

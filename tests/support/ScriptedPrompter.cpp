@@ -39,6 +39,14 @@ bool TScriptedPrompter::InputQuery(const QString& caption, const QString& prompt
     return true;
 }
 
+bool TScriptedPrompter::PasswordQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    Calls.append(QStringLiteral("Password: ") + caption + QStringLiteral(" | ") + prompt);
+    if (Inputs.isEmpty()) return false;
+    value = Inputs.takeFirst();
+    return true;
+}
+
 QStringList TScriptedPrompter::OpenFileNames(const QString& caption, const QString& folder, const QString& filter,
                                              bool multiple, const QString& defaultSuffix)
 {

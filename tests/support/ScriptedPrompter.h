@@ -11,7 +11,7 @@
 class TScriptedPrompter : public TPrompter {
 public:
     QList<TModalResult> Answers;  // for AskQuestion, first first
-    QStringList Inputs;           // for InputQuery
+    QStringList Inputs;           // for InputQuery and PasswordQuery
     QList<QStringList> Files;     // for OpenFileNames, SaveFileName and FolderName
     QStringList Calls;            // what was asked, in order
     QStringList Filters;          // the filter of each file dialog, in order
@@ -27,6 +27,8 @@ public:
     void ShowInformation(const QString& title, const QString& text) override;
     void ShowError(const QString& text) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    // Recorded as "Password: <caption> | <prompt>", never with the answer.
+    bool PasswordQuery(const QString& caption, const QString& prompt, QString& value) override;
     using TPrompter::OpenFileNames;
     QStringList OpenFileNames(const QString& caption, const QString& folder, const QString& filter, bool multiple,
                               const QString& defaultSuffix) override;
