@@ -194,6 +194,19 @@ void TrustFtps(const TSite& site, const TFtpServer& server)
     ASSERT_TRUE(site.Trust().TrustCertificate(identity, &error)) << error.toStdString();
 }
 
+// A started server of the protocol that the site trusts.
+std::unique_ptr<TLoopbackServer> TrustedServer(const TSite& site, TUploadProtocol protocol)
+{
+    if (protocol == TUploadProtocol::Sftp) {
+        auto sftp = Started(std::make_unique<TSftpServer>());
+        TrustSftp(site, *sftp);
+        return sftp;
+    }
+    auto ftp = Started(std::make_unique<TFtpServer>(protocol == TUploadProtocol::Ftps));
+    if (protocol == TUploadProtocol::Ftps) TrustFtps(site, *ftp);
+    return ftp;
+}
+
 struct TProtocolCase {
     TUploadProtocol Protocol;
     const char* Name;
@@ -211,16 +224,7 @@ TEST(UploadTest, EachProtocolSendsWhatChangedAndOnlyThat)
     for (const TProtocolCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TSite site;
-        std::unique_ptr<TLoopbackServer> loopback;
-        if (c.Protocol == TUploadProtocol::Sftp) {
-            auto sftp = Started(std::make_unique<TSftpServer>());
-            TrustSftp(site, *sftp);
-            loopback = std::move(sftp);
-        } else {
-            auto ftp = Started(std::make_unique<TFtpServer>(c.Protocol == TUploadProtocol::Ftps));
-            if (c.Protocol == TUploadProtocol::Ftps) TrustFtps(site, *ftp);
-            loopback = std::move(ftp);
-        }
+        const std::unique_ptr<TLoopbackServer> loopback = TrustedServer(site, c.Protocol);
         const TUploadServer server = ServerOf(*loopback, c.Protocol);
 
         TPublishOutcome outcome = site.Upload(server);
@@ -276,14 +280,7 @@ TEST(UploadTest, AnInterruptedUploadIsResumed)
         SCOPED_TRACE(c.Name);
         TSite site;
         site.AddBigFile("img/big.bin", 24 * 1024 * 1024);
-        std::unique_ptr<TLoopbackServer> loopback;
-        if (c.Protocol == TUploadProtocol::Sftp) {
-            auto sftp = Started(std::make_unique<TSftpServer>());
-            TrustSftp(site, *sftp);
-            loopback = std::move(sftp);
-        } else {
-            loopback = Started(std::make_unique<TFtpServer>(false));
-        }
+        const std::unique_ptr<TLoopbackServer> loopback = TrustedServer(site, c.Protocol);
         const TUploadServer server = ServerOf(*loopback, c.Protocol);
         const QByteArray big = ReadBytes(site.site + QStringLiteral("img/big.bin"));
         bool stop = false;
@@ -397,14 +394,7 @@ TEST(UploadTest, RefusedFilesFailAloneAndLeaveNothing)
         SCOPED_TRACE(c.Name);
         TSite site;
         site.AddBigFile("img/big.bin", 2 * 1024 * 1024);
-        std::unique_ptr<TLoopbackServer> loopback;
-        if (c.Protocol == TUploadProtocol::Sftp) {
-            auto sftp = Started(std::make_unique<TSftpServer>());
-            TrustSftp(site, *sftp);
-            loopback = std::move(sftp);
-        } else {
-            loopback = Started(std::make_unique<TFtpServer>(false));
-        }
+        const std::unique_ptr<TLoopbackServer> loopback = TrustedServer(site, c.Protocol);
         QString error;
         ASSERT_TRUE(loopback->LimitFolderSize(1024 * 1024, &error)) << error.toStdString();
         ASSERT_TRUE(QDir().mkpath(loopback->Folder() + QStringLiteral("/plain.html/inside")));
