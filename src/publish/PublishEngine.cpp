@@ -248,7 +248,10 @@ TPublishOutcome TPublishEngine::Publish(const QString& projectFile, TPublishOutc
             return outcome;
         }
     }
-    if (!cancelled) run.HandleUnlisted();
+    if (!cancelled) {
+        run.HandleUnlisted();
+        if (!dry) sink->RunCompleted();
+    }
     run.SaveRecord();
 
     if (dry) {

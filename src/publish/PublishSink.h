@@ -50,6 +50,10 @@ public:
     // Removes the target when it is a regular file whose stamp is still expected.
     virtual bool Remove(const QByteArray& relative, const TFileStamp& expected, QString* error) = 0;
 
+    // Every planned file was handled and the files no longer listed too (not in a dry run, not
+    // after a cancel or a stop).
+    virtual void RunCompleted() {}
+
     // The record of the last run into this destination, none when there is none or it is damaged.
     virtual std::optional<TPublishRecord> LoadRecord() = 0;
     virtual bool SaveRecord(const TPublishRecord& record, QString* error) = 0;

@@ -6,10 +6,13 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <QElapsedTimer>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +24,15 @@ constexpr long ConnectSeconds = 20;
 constexpr long ResponseSeconds = 60;
 // A transfer that moves less than a byte a second for this long has stalled.
 constexpr long StallSeconds = 60;
+// A request that moves no file (connecting, listing, removing) ends after this long.
+constexpr long CommandSeconds = 120;
+
+qint64 MonotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
 
 CURLcode GlobalInit()
 {
@@ -70,6 +82,11 @@ struct TRemoteSession::TState {
     TUploadSource Source;
     qint64 Offset = 0;
     qint64 ResumedFrom = 0;
+    bool SourceChanged = false;
+    bool Stalled = false;
+    // The last time the request moved bytes, and how many it had moved, for the stall watchdog.
+    qint64 MovedAt = 0;
+    qint64 LastUploaded = -1;
     // The server's identity when it was not trusted.
     TServerIdentity Untrusted;
     QString CertificateProblem;
@@ -102,6 +119,14 @@ size_t CollectBody(char* data, size_t size, size_t count, void* state)
     return bytes;
 }
 
+// Whether the file being sent is still the one that was hashed.
+bool SourceUnchanged(const TUploadSource& source)
+{
+    struct stat now;
+    return ::fstat(source.File, &now) == 0 && qint64(now.st_size) == source.Size &&
+           qint64(now.st_ctim.tv_sec) * 1000000000 + now.st_ctim.tv_nsec == source.ChangedNs;
+}
+
 size_t ReadSource(char* buffer, size_t size, size_t count, void* state)
 {
     auto* s = static_cast<TRemoteSession::TState*>(state);
@@ -119,6 +144,12 @@ size_t ReadSource(char* buffer, size_t size, size_t count, void* state)
     // A file that shrank or cannot be read fails the upload; nothing is renamed then.
     if (got <= 0) return CURL_READFUNC_ABORT;
     s->Offset += got;
+    // The last bytes go only when the whole file is still the one that was hashed: the part is
+    // named after that content, and the file after the rename must be it.
+    if (s->Offset == s->Source.Size && !SourceUnchanged(s->Source)) {
+        s->SourceChanged = true;
+        return CURL_READFUNC_ABORT;
+    }
     return size_t(got);
 }
 
@@ -135,10 +166,19 @@ int SeekSource(void* state, curl_off_t offset, int origin)
     return CURL_SEEKFUNC_OK;
 }
 
-int TransferProgress(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+int TransferProgress(void* state, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* s = static_cast<TRemoteSession::TState*>(state);
     if (s->Cancelled && *s->Cancelled && (*s->Cancelled)()) return 1;
+    // Nothing moved for a long time: the server hangs (libssh2 has no timeout of its own here).
+    const qint64 now = MonotonicMs();
+    if (downloaded + uploaded != s->LastUploaded) {
+        s->LastUploaded = downloaded + uploaded;
+        s->MovedAt = now;
+    } else if (now - s->MovedAt > StallSeconds * 1000) {
+        s->Stalled = true;
+        return 1;
+    }
     if (s->Progress && *s->Progress && s->Source.Size > 0)
         (*s->Progress)(qMin<qint64>(s->ResumedFrom + uploaded, s->Source.Size), s->Source.Size);
     return 0;
@@ -294,6 +334,10 @@ void TRemoteSession::Reset()
     m_state->BodyTooLarge = false;
     m_state->Untrusted = TServerIdentity();
     m_state->CertificateProblem.clear();
+    m_state->SourceChanged = false;
+    m_state->Stalled = false;
+    m_state->LastUploaded = -1;
+    m_state->MovedAt = MonotonicMs();
     const bool sftp = m_server.Protocol == TUploadProtocol::Sftp;
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_state->ErrorBuffer);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -301,6 +345,10 @@ void TRemoteSession::Reset()
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, ConnectSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, StallSeconds);
+    // A connection whose peer vanished without a word is found out.
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 30L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 10L);
     const QByteArray user = m_server.User.toUtf8(), password = m_server.Password.toUtf8();
     curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
@@ -311,10 +359,20 @@ void TRemoteSession::Reset()
         curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
         // libcurl asks the key function only when a known-hosts file is named; the file itself is
         // read by the trust check.
-        // Without a file named it accepts any key at all.
-        const QByteArray own =
-            m_trust.OwnKnownHostsFile().isEmpty() ? QByteArray("/dev/null") : m_trust.OwnKnownHostsFile().toUtf8();
-        curl_easy_setopt(h, CURLOPT_SSH_KNOWNHOSTS, own.constData());
+        // libcurl asks the key function only when a known-hosts file is named (without one it
+        // accepts any key at all). The file named holds the host's known keys in plain lines, so
+        // that libssh2 asks the server for a key type the user knows; the check itself is ours.
+        if (!m_knownHostsWritten) {
+            m_knownHostsWritten = true;
+            const QByteArray lines = m_trust.KnownHostLines(m_server.Host, m_server.Port);
+            if (!lines.isEmpty() && m_knownHosts.open()) {
+                m_knownHosts.write(lines);
+                m_knownHosts.flush();
+            }
+        }
+        const QByteArray known =
+            m_knownHosts.isOpen() ? QFile::encodeName(m_knownHosts.fileName()) : QByteArray("/dev/null");
+        curl_easy_setopt(h, CURLOPT_SSH_KNOWNHOSTS, known.constData());
         curl_easy_setopt(h, CURLOPT_SSH_KEYFUNCTION, CheckHostKey);
         curl_easy_setopt(h, CURLOPT_SSH_KEYDATA, m_state.get());
     } else {
@@ -380,6 +438,16 @@ bool TRemoteSession::Fail(int result, const QString& step, const QByteArray& wha
                             .arg(server, m_state->CertificateProblem, untrusted.Subject, untrusted.Fingerprint);
         return false;
     }
+    if (m_state->SourceChanged) {
+        failure->Text = step + subject + QStringLiteral(": the file changed while it was sent; it goes next time");
+        return false;
+    }
+    if (m_state->Stalled) {
+        failure->Text = step + subject +
+                        QStringLiteral(": nothing moved for %1 seconds; the server does not answer").arg(StallSeconds);
+        failure->ConnectionLost = true;
+        return false;
+    }
     failure->Cancelled = code == CURLE_ABORTED_BY_CALLBACK;
     // A server that answered with an error is there: it refused (a full disk ends a transfer short
     // with "451 Failure writing to local file").
@@ -417,6 +485,7 @@ bool TRemoteSession::Connect(TRemoteFailure* failure, TServerIdentity* untrusted
     // The login folder: the base of a relative remote folder.
     curl_easy_setopt(m_state->Handle, CURLOPT_URL, Url(sftp ? "~/" : "").constData());
     curl_easy_setopt(m_state->Handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_state->Handle, CURLOPT_TIMEOUT, CommandSeconds);
     const QString address = UploadServerAddress(m_server);
     const bool done = Perform(QStringLiteral("Connecting to"), address.toUtf8(), failure);
     if (untrusted) *untrusted = m_state->Untrusted;
@@ -439,6 +508,7 @@ bool TRemoteSession::List(const QByteArray& folder, QList<TRemoteEntry>* entries
     entries->clear();
     CURL* h = m_state->Handle;
     curl_easy_setopt(h, CURLOPT_URL, Url(m_root + folder).constData());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, CommandSeconds);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, m_state.get());
     // Hidden files too: a partial upload waits under a hidden name.
@@ -508,6 +578,7 @@ bool TRemoteSession::Remove(const QByteArray& file, TRemoteFailure* failure)
     const bool sftp = m_server.Protocol == TUploadProtocol::Sftp;
     curl_easy_setopt(h, CURLOPT_URL, Url(sftp ? QByteArray("~/") : QByteArray()).constData());
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, CommandSeconds);
     struct curl_slist* commands = curl_slist_append(nullptr, ((sftp ? "rm " : "DELE ") + QuotedPath(file)).constData());
     curl_easy_setopt(h, CURLOPT_QUOTE, commands);
     const bool done = Perform(QStringLiteral("Removing"), m_root + file, failure);

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <functional>
 #include <memory>
@@ -29,11 +30,14 @@ struct TRemoteFailure {
     bool Cancelled = false;
 };
 
-// What an upload sends: bytes in memory, or an open file read from its start.
+// What an upload sends: bytes in memory, or an open file read from its start. A file whose size or
+// change time (ChangedNs, of the status it was hashed with) differs once it has been read was
+// changed while it was sent: the upload fails and nothing is renamed.
 struct TUploadSource {
     const QByteArray* Data = nullptr;
     int File = -1;
     qint64 Size = 0;
+    qint64 ChangedNs = 0;
 };
 
 class TRemoteSession {
@@ -82,6 +86,9 @@ private:
     std::unique_ptr<TState> m_state;
     QByteArray m_root;
     bool m_connected = false;
+    // The host's known keys in plain lines, for libssh2 to choose the key type to ask for.
+    QTemporaryFile m_knownHosts;
+    bool m_knownHostsWritten = false;
     std::function<bool()> m_cancelled;
     std::function<void(qint64, qint64)> m_progress;
 };

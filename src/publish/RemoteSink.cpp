@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -151,6 +152,7 @@ bool TRemoteSink::Send(const QByteArray& relative, const TUploadSource& source, 
     if (!sent) {
         if (error) *error = failure.Text;
         cached.Entries.remove(temporary);
+        if (!refused) m_waitingParts.insert(folderPath + temporary);
         // A file the server refused leaves nothing behind; one cut short stays to be resumed.
         if (refused) {
             TRemoteFailure ignored;
@@ -193,12 +195,17 @@ bool TRemoteSink::Copy(const QByteArray& relative, int file, const struct stat& 
     TUploadSource source;
     source.File = file;
     source.Size = qint64(status.st_size);
+    source.ChangedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     return Send(relative, source, hash, written, error);
 }
 
 bool TRemoteSink::Remove(const QByteArray& relative, const TFileStamp& expected, QString* error)
 {
     if (m_dryRun) return false;
+    if (relative.contains('\r') || relative.contains('\n')) {
+        if (error) *error = QStringLiteral("The name holds a line break, which no command to the server can carry");
+        return false;
+    }
     const QByteArray folderPath = FolderPart(relative);
     const TFolder* folder = FolderOf(folderPath, error);
     if (!folder) return false;
@@ -227,6 +234,25 @@ std::optional<TPublishRecord> TRemoteSink::LoadRecord()
     std::optional<TPublishRecord> record = TPublishRecord::Parse(file.readAll());
     if (record) record->SavedAtNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
     return record;
+}
+
+void TRemoteSink::RunCompleted()
+{
+    if (m_dryRun || m_lost || m_down) return;
+    for (auto folder = m_folders.cbegin(); folder != m_folders.cend(); ++folder) {
+        for (const TRemoteEntry& entry : folder->Entries) {
+            if (entry.Folder || entry.Link || !IsTemporaryName(entry.Name)) continue;
+            if (m_waitingParts.contains(folder.key() + entry.Name)) continue;
+            TRemoteFailure ignored;
+            m_session.Remove(folder.key() + entry.Name, &ignored);
+        }
+    }
+}
+
+bool TRemoteSink::IsTemporaryName(const QByteArray& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.vellumo-[0-9a-f]{16}\\.part$"));
+    return pattern.match(QString::fromLatin1(name)).hasMatch();
 }
 
 bool TRemoteSink::SaveRecord(const TPublishRecord& record, QString* error)

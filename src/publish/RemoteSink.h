@@ -16,6 +16,7 @@
 #include "publish/RemoteSession.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -43,11 +44,15 @@ public:
     bool Copy(const QByteArray& relative, int source, const struct stat& status, TFileStamp* written,
               QString* error) override;
     bool Remove(const QByteArray& relative, const TFileStamp& expected, QString* error) override;
+    // Removes the parts of cut-short uploads, in the folders this run listed, that no file of it
+    // left to be resumed: every file was tried, so what they held is no longer wanted.
+    void RunCompleted() override;
     std::optional<TPublishRecord> LoadRecord() override;
     bool SaveRecord(const TPublishRecord& record, QString* error) override;
 
     // The name a file's content waits under in its folder while it is sent.
     static QByteArray TemporaryName(const QByteArray& contentHash);
+    static bool IsTemporaryName(const QByteArray& name);
 
 private:
     struct TFolder {
@@ -67,7 +72,8 @@ private:
     bool m_dryRun;
     QHash<QByteArray, TFolder> m_folders;
     std::function<void(const QByteArray&, qint64, qint64)> m_progress;
-    bool m_lost = false;  // the connection was lost and not made again yet
-    bool m_down = false;  // connecting again failed: nothing more is tried
+    QSet<QByteArray> m_waitingParts;  // parts this run left to be resumed
+    bool m_lost = false;              // the connection was lost and not made again yet
+    bool m_down = false;              // connecting again failed: nothing more is tried
     QString m_downReason;
 };

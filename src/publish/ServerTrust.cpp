@@ -293,6 +293,23 @@ THostKeyStatus TServerTrust::CheckHostKey(const QString& host, int port, const Q
     return THostKeyStatus::Unknown;
 }
 
+QByteArray TServerTrust::KnownHostLines(const QString& host, int port) const
+{
+    if (host.isEmpty()) return QByteArray();
+    const QByteArray folded = host.toLower().toUtf8();
+    const QByteArray listed = ListedName(folded, port);
+    QList<QByteArray> names{listed};
+    if (port == 22) names.append('[' + folded + "]:22");
+    QByteArray lines;
+    for (const QString& list : {m_own, m_user})
+        ForEachEntry(ListForChecking(list), [&](const QList<QByteArray>& fields) {
+            if (fields.size() < 3 || fields.first().startsWith('@') || !IsListableKeyType(fields[1])) return;
+            if (!QByteArray::fromBase64Encoding(fields[2], QByteArray::AbortOnBase64DecodingErrors)) return;
+            if (HostFieldApplies(fields.first(), names)) lines += listed + ' ' + fields[1] + ' ' + fields[2] + '\n';
+        });
+    return lines;
+}
+
 bool TServerTrust::TrustHostKey(const TServerIdentity& identity, QString* error) const
 {
     if (!IsListableHost(identity.Host))

@@ -60,6 +60,10 @@ public:
     // "@revoked" line holds this key (for any host); Unknown otherwise, also when the host is
     // listed only with keys of other types. "@cert-authority" lines are ignored.
     THostKeyStatus CheckHostKey(const QString& host, int port, const QByteArray& keyType, const QByteArray& blob) const;
+    // The keys both lists hold for the host, one plain line each ("[host]:port type base64", or
+    // "host type base64" for port 22): what the SSH library is shown so that it asks the server for
+    // a key type the user knows (it cannot read hashed lines, and reads one file only).
+    QByteArray KnownHostLines(const QString& host, int port) const;
     // Adds the key to our own list ("[host]:port type base64" or, for port 22, "host type base64",
     // the host in lower case), keeping its lines, written atomically with mode 0600 and its folder
     // made as needed. False with the reason in error when it cannot be written (the system's

@@ -191,6 +191,19 @@ TEST_F(ServerTrustTest, HashedHostNames)
     }
 }
 
+// What the SSH library is shown of a host: its keys from both lists as plain lines under the name it
+// looks for, hashed ones too; other hosts, other ports and revoked keys left out.
+TEST_F(ServerTrustTest, KnownLinesOfAHostArePlain)
+{
+    WriteBytes(User(), Lines("host.example.com {A}\n[host.example.com]:2222 {B}\nother.example.com {C}\n"));
+    SshKeygen({QStringLiteral("-H"), QStringLiteral("-f"), User()});
+    WriteBytes(Own(), Lines("[host.example.com]:2222 {C}\n@revoked [host.example.com]:2222 {A}\n"));
+    EXPECT_EQ(Trust().KnownHostLines(QStringLiteral("Host.example.com"), 2222),
+              Lines("[host.example.com]:2222 {C}\n[host.example.com]:2222 {B}\n"));
+    EXPECT_EQ(Trust().KnownHostLines(QStringLiteral("host.example.com"), 22), Lines("host.example.com {A}\n"));
+    EXPECT_EQ(Trust().KnownHostLines(QStringLiteral("unknown.example.com"), 22), QByteArray());
+}
+
 TEST_F(ServerTrustTest, FingerprintsAsSshKeygenShowsThem)
 {
     for (const TKey* key : {&A, &C}) {

@@ -465,6 +465,65 @@ TEST(UploadTest, ARelativeFolderIsBelowTheLoginFolder)
     }
 }
 
+// A server with two host keys is known by the one the user's ssh list holds: the SSH library is
+// asked for that type, not for the one it would prefer.
+TEST(UploadTest, AServerIsKnownByAnyOfItsKeys)
+{
+    TSite site;
+    auto sftp = std::make_unique<TSftpServer>();
+    sftp->AlsoOfferEcdsaKey(true);
+    sftp = Started(std::move(sftp));
+    WriteBytes(site.dir.Path() + QStringLiteral("home/.ssh/known_hosts"), sftp->KnownHostsLine() + '\n');
+    const TServerTrust trust(site.data + QStringLiteral("known_hosts"),
+                             site.dir.Path() + QStringLiteral("home/.ssh/known_hosts"), QString());
+    TPublishEngine engine = site.Engine();
+    engine.SetRecordFolder(site.data + QLatin1String(PublishRecordsFolder));
+    const TPublishOutcome outcome =
+        UploadSite(engine, site.project, site.site, ServerOf(*sftp, TUploadProtocol::Sftp), trust);
+    EXPECT_EQ(outcome.Result, TPublishResult::Completed) << outcome.Message.toStdString();
+}
+
+// A file changed while it is sent is not put in place, and its part does not stay; a part that
+// no file of a completed run waits for any more is removed, one of a cancelled run stays.
+TEST(UploadTest, PartsNeverHoldOtherBytesAndDoNotPileUp)
+{
+    TSite site;
+    site.AddBigFile("img/big.bin", 24 * 1024 * 1024);
+    const std::unique_ptr<TLoopbackServer> sftp = TrustedServer(site, TUploadProtocol::Sftp);
+    const TUploadServer server = ServerOf(*sftp, TUploadProtocol::Sftp);
+    const QString stale = sftp->Folder() + QStringLiteral("/.vellumo-0123456789abcdef.part");
+    WriteBytes(stale, "left by an upload long ago");
+    bool cancel = true;
+    site.cancelled = [&] { return cancel; };
+    site.Upload(server);
+    EXPECT_TRUE(QFileInfo::exists(stale));
+
+    cancel = false;
+    bool changed = false;
+    site.transfer = [&](const QString& target, qint64 done, qint64 total) {
+        if (!target.endsWith(QLatin1String("big.bin")) || changed || done < total / 3) return;
+        changed = true;
+        QFile file(site.site + QStringLiteral("img/big.bin"));
+        file.open(QIODevice::ReadWrite);
+        file.seek(total - 10);
+        file.write("0123456789");
+    };
+    TPublishOutcome outcome = site.Upload(server);
+    ASSERT_TRUE(changed) << site.errors.join(QLatin1Char(10)).toStdString() << outcome.Message.toStdString();
+    EXPECT_EQ(outcome.ErrorLines, 1);
+    EXPECT_TRUE(site.errors.join('\n').contains(QLatin1String("changed while it was sent")))
+        << site.errors.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sftp->Folder() + QStringLiteral("/img/big.bin")));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_EQ(QDir(sftp->Folder() + QStringLiteral("/img")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("logo.png")});
+
+    site.transfer = {};
+    outcome = site.Upload(server);
+    EXPECT_EQ(outcome.ErrorLines, 0);
+    EXPECT_EQ(OnServer(*sftp), site.Expected());
+}
+
 // A server with only an RSA host key cannot be reached through this libssh2: the message says why.
 TEST(UploadTest, AnRsaOnlyServerIsExplained)
 {

@@ -517,6 +517,13 @@ bool TSftpServer::Start(QString* error)
     if (!QFileInfo::exists(HostKeyFile()) &&
         !MakeHostKey(m_rsaOnly ? QStringLiteral("rsa") : QStringLiteral("ed25519"), error))
         return false;
+    const QString ecdsaKey = WorkFile(QStringLiteral("host_ecdsa_key"));
+    if (m_ecdsaToo && !QFileInfo::exists(ecdsaKey) &&
+        !RunTool(QStringLiteral("ssh-keygen"),
+                 {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ecdsa"), QStringLiteral("-N"), QString(),
+                  QStringLiteral("-C"), QString(), QStringLiteral("-f"), ecdsaKey},
+                 {}, error))
+        return false;
     // sshd's unprivileged part runs in this empty folder (the Debian service makes it at boot).
     if (mkdir("/run/sshd", 0755) != 0 && errno != EEXIST) {
         *error = QStringLiteral("cannot make /run/sshd: %1").arg(QString::fromLocal8Bit(strerror(errno)));
@@ -534,6 +541,7 @@ bool TSftpServer::Start(QString* error)
         // upload folder. No PAM: sshd checks the password against the shadow entry itself.
         const QString text = QStringLiteral("Port %1\n"
                                             "ListenAddress 127.0.0.1\n"
+                                            "%6"
                                             "HostKey %2\n"
                                             "PidFile %3\n"
                                             "UsePAM no\n"
@@ -555,7 +563,8 @@ bool TSftpServer::Start(QString* error)
                                             "MaxStartups 100\n"
                                             "MaxSessions 100\n")
                                  .arg(m_port)
-                                 .arg(HostKeyFile(), WorkFile(QStringLiteral("sshd.pid")), m_user, m_folder);
+                                 .arg(HostKeyFile(), WorkFile(QStringLiteral("sshd.pid")), m_user, m_folder,
+                                      m_ecdsaToo ? QStringLiteral("HostKey %1\n").arg(ecdsaKey) : QString());
         return WriteText(config, text.toLocal8Bit(), why);
     };
     return Launch(

@@ -85,11 +85,14 @@ public:
     // The next Start offers only an RSA host key (which libssh2 1.10 cannot use); KnownHostsLine
     // and HostKeyFingerprint then give that key.
     void OfferOnlyRsaKey(bool only);
+    // The next Start offers an ECDSA host key besides its own (the one KnownHostsLine gives).
+    void AlsoOfferEcdsaKey(bool also) { m_ecdsaToo = also; }
 
 private:
     QString HostKeyFile() const;
     bool MakeHostKey(const QString& type, QString* error);
     bool m_rsaOnly = false;
+    bool m_ecdsaToo = false;
 };
 
 class TFtpServer : public TLoopbackServer {
