@@ -496,7 +496,6 @@ bool TRemoteSession::Connect(TRemoteFailure* failure, TServerIdentity* untrusted
     const QByteArray base = entry && *entry ? QByteArray(entry) : QByteArray("/");
     m_root = CleanPath(directory.startsWith('/') ? directory : base + '/' + directory, true);
     if (!m_root.startsWith('/')) m_root.prepend('/');
-    m_connected = true;
     return true;
 }
 

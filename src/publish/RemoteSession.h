@@ -85,7 +85,6 @@ private:
     TServerTrust m_trust;
     std::unique_ptr<TState> m_state;
     QByteArray m_root;
-    bool m_connected = false;
     // The host's known keys in plain lines, for libssh2 to choose the key type to ask for.
     QTemporaryFile m_knownHosts;
     bool m_knownHostsWritten = false;
