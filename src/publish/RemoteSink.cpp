@@ -166,14 +166,12 @@ bool TRemoteSink::Send(const QByteArray& relative, const TUploadSource& source, 
     entry.Name = name;
     entry.Size = source.Size;
     cached.Entries.insert(name, entry);
-    // The folders on the way exist now.
-    for (qsizetype slash = folderPath.lastIndexOf('/', -2); folderPath.size() > 1;
-         slash = folderPath.lastIndexOf('/', slash - 1)) {
+    // The folders on the way exist now: "a/b/" made "a/" and "".
+    for (qsizetype slash = folderPath.size() - 1; slash > 0;) {
+        slash = folderPath.lastIndexOf('/', slash - 1);
         const auto above = m_folders.find(folderPath.left(slash + 1));
         if (above != m_folders.end()) above->Missing = false;
-        if (slash < 0) break;
     }
-    if (m_folders.contains(QByteArray())) m_folders[QByteArray()].Missing = false;
     *written = TFileStamp();
     written->Size = source.Size;
     return true;
