@@ -4,13 +4,13 @@
 # fails the test that caused it.
 #
 # By default only the tests of the core and of the editors run (the code that parses files and
-# edits text, where memory faults hide); the dialogs and the picture galleries are left to the plain
+# edits text, where memory faults hide, and the uploads, which parse what servers send); the dialogs and the picture galleries are left to the plain
 # suite, so the sanitizer build stays a fraction of a full one. SANITIZE_TESTS sets another ctest
 # regular expression ("." for every test). Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
-TESTS=${SANITIZE_TESTS:-^(core_|editors_|tags_expansion_|tags_custom_test|project_file_test|project_lifecycle_|publish_engine_|publish_password_test|library_templates_)}
+TESTS=${SANITIZE_TESTS:-^(core_|editors_|tags_expansion_|tags_custom_test|project_file_test|project_lifecycle_|publish_engine_|publish_password_test|library_templates_|upload_(listing|trust)_test|publish_upload_test)}
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD"
