@@ -3,9 +3,9 @@
 # SANITIZE_BUILD_DIR to use another folder) and runs them there. Any report of either sanitizer
 # fails the test that caused it.
 #
-# By default only the tests of the core and of the editors run (the code that parses files and
-# edits text, where memory faults hide, and the uploads, which parse what servers send); the dialogs and the picture galleries are left to the plain
-# suite, so the sanitizer build stays a fraction of a full one. SANITIZE_TESTS sets another ctest
+# By default only the tests of the core, the editors and the uploads run (the code that parses
+# files, edits text or takes what servers send, where memory faults hide); the dialogs and the
+# picture galleries are left to the plain suite, so the sanitizer build stays a fraction of a full one. SANITIZE_TESTS sets another ctest
 # regular expression ("." for every test). Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
