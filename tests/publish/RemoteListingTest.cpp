@@ -5,18 +5,19 @@
 
 TEST(RemoteListingTest, EntriesOfLsLines)
 {
-    const QByteArray listing = "total 24\r\n"
-                               "drwxr-xr-x    2 1000     1000         4096 Dec 18 10:00 img\r\n"
-                               "-rw-r--r--    1 1000     1000         1983 Dec 18 10:31 about.html\r\n"
-                               "-rw-r--r--    1 ftp      ftp      12345678 Jan  3  2025 my page.html\r\n"
-                               "-rw-r--r--    1 ftp      ftp             5 Jan  3  2025  leading blank\r\n"
-                               "lrwxrwxrwx    1 ftp      ftp            11 Jan  3 09:15 latest -> about.html\r\n"
-                               "-rw-------    1 ftp      ftp            65 Dec 18 10:00 .vellumo-0123456789abcdef.part\n"
-                               "drwxr-xr-x    3 ftp      ftp          4096 Dec 18 10:00 .\n"
-                               "drwxr-xr-x    3 ftp      ftp          4096 Dec 18 10:00 ..\n"
-                               "-rw-r--r--    1 ftp      ftp          many Dec 18 10:00 no-size\n"
-                               "-rw-r--r-- 1 ftp ftp 7 Dec 18\n"
-                               "binary \x01\x02 junk\n";
+    const QByteArray listing =
+        "total 24\r\n"
+        "drwxr-xr-x    2 1000     1000         4096 Dec 18 10:00 img\r\n"
+        "-rw-r--r--    1 1000     1000         1983 Dec 18 10:31 about.html\r\n"
+        "-rw-r--r--    1 ftp      ftp      12345678 Jan  3  2025 my page.html\r\n"
+        "-rw-r--r--    1 ftp      ftp             5 Jan  3  2025  leading blank\r\n"
+        "lrwxrwxrwx    1 ftp      ftp            11 Jan  3 09:15 latest -> about.html\r\n"
+        "-rw-------    1 ftp      ftp            65 Dec 18 10:00 .vellumo-0123456789abcdef.part\n"
+        "drwxr-xr-x    3 ftp      ftp          4096 Dec 18 10:00 .\n"
+        "drwxr-xr-x    3 ftp      ftp          4096 Dec 18 10:00 ..\n"
+        "-rw-r--r--    1 ftp      ftp          many Dec 18 10:00 no-size\n"
+        "-rw-r--r-- 1 ftp ftp 7 Dec 18\n"
+        "binary \x01\x02 junk\n";
     const QList<TRemoteEntry> entries = ParseRemoteListing(listing);
     struct TExpected {
         const char* Name;
