@@ -22,6 +22,8 @@ PACKAGES=(
   desktop-file-utils shared-mime-info dpkg-dev
   # uploads over FTP, FTPS and SFTP, and the servers the upload tests start on loopback
   libcurl4-openssl-dev openssh-server openssh-client vsftpd openssl
+  # the live preview's browser engine, built as a plugin of its own
+  qt6-webengine-dev
 )
 
 missing=()

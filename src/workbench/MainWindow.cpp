@@ -49,7 +49,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     BuildViews();
     std::shared_ptr<TPrompter> prompter = std::move(options.Prompter);
     if (!prompter) prompter = std::make_shared<TDialogPrompter>([this] { return this; });
-    m_host = new TWorkbenchHost({this, m_nbMain, m_pcTools, m_pcMDI, m_pcBottom, m_pnlOutput, m_lbReport},
+    m_host = new TWorkbenchHost({this, m_nbMain, m_pcTools, m_pcMDI, m_pcBottom, m_pnlOutput, m_lbReport, m_pcRight},
                                 std::move(prompter), std::move(options.Clock), std::move(options.Launcher), this);
     m_host->SetProgramFolder(m_programFolder);
     for (const TActionEntry& entry : MainActionTable()) addAction(Action(entry.Id));

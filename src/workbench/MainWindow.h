@@ -67,6 +67,7 @@ public:
     QTabWidget* pcTools() const { return m_pcTools; }
     QTabWidget* pcMDI() const { return m_pcMDI; }
     QTabWidget* pcBottom() const { return m_pcBottom; }
+    QTabWidget* pcRight() const { return m_pcRight; }
     QWidget* pnlOutput() const { return m_pnlOutput; }
     QListWidget* lbReport() const { return m_lbReport; }
     TRibbonBar* tbMain() const { return m_ribbon; }
@@ -118,6 +119,7 @@ private:
     QTabWidget* m_pcTools = nullptr;
     QTabWidget* m_pcMDI = nullptr;
     QTabWidget* m_pcBottom = nullptr;
+    QTabWidget* m_pcRight = nullptr;
     QWidget* m_pnlOutput = nullptr;
     QListWidget* m_lbReport = nullptr;
     QTimer* m_tmrUpdate = nullptr;

@@ -164,9 +164,25 @@ void TfrmMain::BuildViews()
     documentsLayout->addWidget(m_pnlOutput);
     m_pnlOutput->setVisible(false);
 
+    // The right area holds tool views that sit beside the documents (a page's live preview); it
+    // shows once a view of it is shown and hides with its "X".
+    m_pcRight = new QTabWidget(m_splitter);
+    m_pcRight->setObjectName(QStringLiteral("pcRight"));
+    m_pcRight->setDocumentMode(true);
+    m_pcRight->setMinimumWidth(160);
+    auto* closeRight = new QToolButton(m_pcRight);
+    closeRight->setObjectName(QStringLiteral("btnCloseRight"));
+    closeRight->setText(QStringLiteral("X"));
+    closeRight->setAutoRaise(true);
+    closeRight->setToolTip(tr("Hide these panels"));
+    connect(closeRight, &QToolButton::clicked, m_pcRight, &QWidget::hide);
+    m_pcRight->setCornerWidget(closeRight, Qt::TopRightCorner);
+    m_pcRight->setVisible(false);
+
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({323, 700});
+    m_splitter->setStretchFactor(2, 1);
+    m_splitter->setSizes({323, 700, 500});
     m_nbMain->addWidget(pgMain);
     m_nbMain->setCurrentIndex(PageIntro);
 }

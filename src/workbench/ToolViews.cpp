@@ -1,4 +1,4 @@
-// The host's tool views: tabs of the side panel and of the bottom area that features add.
+// The host's tool views: tabs of the side panel, the bottom area and the right area that features add.
 
 #include "workbench/WorkbenchHost.h"
 
@@ -12,7 +12,7 @@
 QWidget* TWorkbenchHost::AddToolView(const TToolView& view)
 {
     if (view.Id.isEmpty() || ToolView(view.Id)) return nullptr;
-    QTabWidget* area = view.Area == TToolArea::Side ? m_widgets.SidePanel : m_widgets.BottomArea;
+    QTabWidget* area = AreaOf(view.Area);
     auto* page = new QWidget(area);
     page->setObjectName(view.Id);
     auto* layout = new QVBoxLayout(page);
@@ -47,9 +47,44 @@ void TWorkbenchHost::ShowToolView(const QString& id)
     QWidget* page = ToolView(id);
     if (!page) return;
     ShowEditorView();
-    QTabWidget* area = m_widgets.SidePanel->indexOf(page) >= 0 ? m_widgets.SidePanel : m_widgets.BottomArea;
-    if (area == m_widgets.BottomArea) area->show();
+    QTabWidget* area = AreaOf(ViewAt(page));
+    if (area != m_widgets.SidePanel) area->show();
     area->setCurrentWidget(page);
+}
+
+bool TWorkbenchHost::ToolViewShown(const QString& id) const
+{
+    QWidget* page = ToolView(id);
+    if (!page) return false;
+    QTabWidget* area = AreaOf(ViewAt(page));
+    return !area->isHidden() && area->currentWidget() == page;
+}
+
+void TWorkbenchHost::HideRightArea()
+{
+    if (m_widgets.RightArea) m_widgets.RightArea->hide();
+}
+
+QTabWidget* TWorkbenchHost::AreaOf(TToolArea area) const
+{
+    switch (area) {
+    case TToolArea::Side:
+        return m_widgets.SidePanel;
+    case TToolArea::Right:
+        // A window without a right area (a test's bare host) keeps such views at the bottom.
+        if (m_widgets.RightArea) return m_widgets.RightArea;
+        break;
+    case TToolArea::Bottom:
+        break;
+    }
+    return m_widgets.BottomArea;
+}
+
+TToolArea TWorkbenchHost::ViewAt(QWidget* page) const
+{
+    for (const TPlacedView& placed : m_toolViews)
+        if (placed.Page == page) return placed.View.Area;
+    return TToolArea::Side;
 }
 
 void TWorkbenchHost::HideBottomArea()

@@ -1,6 +1,7 @@
 #pragma once
 // Tool views: panels that features add to the main window, either as a tab of the side panel
-// (pcTools, beside the documents) or as a tab of the bottom area (pcBottom, above the log pane).
+// (pcTools, left of the documents), as a tab of the bottom area (pcBottom, above the log pane) or
+// as a tab of the area right of the documents (pcRight, where a page's live preview sits).
 // The project tree, the templates, the snippets and the file browser are side-panel views; the
 // results pane is the first bottom view.
 
@@ -10,7 +11,8 @@ class QWidget;
 
 enum class TToolArea {
     Side,
-    Bottom
+    Bottom,
+    Right
 };
 
 struct TToolView {

@@ -50,6 +50,7 @@ struct TWorkbenchWidgets {
     QTabWidget* BottomArea = nullptr;  // pcBottom: the bottom tool views
     QWidget* LogPane = nullptr;        // pnlOutput
     QListWidget* Log = nullptr;        // lbReport
+    QTabWidget* RightArea = nullptr;   // pcRight: the tool views beside the documents
 };
 
 // The answer to the save questions asked before the open project or the program closes.
@@ -174,8 +175,13 @@ public:
     void ShowToolView(const QString& id);
     // Hides the bottom area until a view of it is shown again.
     void HideBottomArea();
+    // Hides the area right of the documents until a view of it is shown again.
+    void HideRightArea();
+    // The view's page is in front of its area and the area shows.
+    bool ToolViewShown(const QString& id) const;
     QTabWidget* SidePanel() const { return m_widgets.SidePanel; }
     QTabWidget* BottomArea() const { return m_widgets.BottomArea; }
+    QTabWidget* RightArea() const { return m_widgets.RightArea; }
 
     // --- the results pane's rows (Results.h), filled by publishing, checks and searches
     TResultsModel& Results() const;
@@ -252,6 +258,8 @@ private:
         QWidget* Page;
     };
     QVector<TPlacedView> m_toolViews;
+    QTabWidget* AreaOf(TToolArea area) const;
+    TToolArea ViewAt(QWidget* page) const;
     TResultsModel* m_results = nullptr;
     TBackgroundJobs* m_jobs = nullptr;
     TPreferences* m_preferences = nullptr;

@@ -1,0 +1,63 @@
+#pragma once
+// The live preview's addresses and what they answer, without widgets (vellumo_core).
+//
+// A page is shown at vellumo-preview://site/<its path below the site root>: the site root is the
+// open project's source root when the page lies below it (so "/css/site.css" and "../images/a.png"
+// resolve as in the published site), else the page's own folder. A page never saved is shown as
+// PreviewUntitledName in the source root (or in no folder at all without a project).
+//
+// The page itself answers with its text as the editor holds it (unsaved changes included), its
+// ZorvoTags expanded exactly as publishing expands them; an expansion that fails answers a page
+// that shows why. Every other address answers the file below the root: the unsaved text of an
+// open document when one holds that file, else the regular file's bytes (no FIFOs or devices,
+// at most PreviewMaxFileSize). An address outside the root, or of another scheme, answers "not
+// found".
+
+#include "preview/PreviewEngine.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+inline constexpr char PreviewScheme[] = "vellumo-preview";
+inline constexpr char PreviewHost[] = "site";
+inline constexpr char PreviewUntitledName[] = "untitled.html";
+inline constexpr qint64 PreviewMaxFileSize = 64 * 1024 * 1024;
+
+// The site root a page is shown in (with a trailing separator; empty for an untitled page without
+// a project). projectFile may be empty; an unreadable project file counts as none.
+QString PreviewRootFor(const QString& pagePath, const QString& projectFile);
+
+// The address of the file at path below root (path may be empty: the untitled page).
+QUrl PreviewUrlOf(const QString& root, const QString& path);
+// The file an address names below root; empty when the address is not of the preview scheme or
+// leaves the root.
+QString PreviewPathOf(const QString& root, const QUrl& url);
+
+// The MIME type the engine is told for a file, by its extension; text types carry
+// "; charset=utf-8" where the bytes are UTF-8 text.
+QByteArray PreviewMimeType(const QString& path);
+
+// Everything one preview needs to answer its loads.
+struct TPreviewSource {
+    QString Root;          // PreviewRootFor the page
+    QString PagePath;      // the page's file; empty for an untitled page
+    QByteArray PageBytes;  // the page's text as a save would write it now
+    QString ProjectFile;   // the open project (its tags); may be empty
+    QString SettingsFile;  // the user's settings (the global tags)
+    std::function<QDateTime()> Now;
+    // The bytes an open document holds for a file (its unsaved text), or nothing when no open
+    // document holds it.
+    std::function<std::optional<QByteArray>(const QString& path)> OpenDocumentBytes;
+};
+
+// The answer for url: the page expanded, another file of the site, or not found.
+TPreviewReply ResolvePreviewRequest(const TPreviewSource& source, const QUrl& url);
+
+// The page's text with its ZorvoTags expanded as publishing expands them; on failure an HTML page
+// that says "The preview could not be made:" and why, and error is set to that reason.
+QByteArray ExpandedPreviewPage(const TPreviewSource& source, QString* error = nullptr);
