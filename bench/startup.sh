@@ -7,8 +7,10 @@
 # other build's program may be given (an older commit's, built in its own worktree). Each run
 # opens a fresh copy of the demo site (examples/demo-site of this checkout, or $DEMO) under one
 # Xvfb server and measures the time from the start of the process to its main window being
-# mapped; after IDLE_SECONDS (default 2) without input it reads the process's proportional set
-# size (PSS) and whether the browser engine's library is mapped, then ends the process. One
+# mapped; after IDLE_SECONDS (default 2) without input it reads the process's memory and whether
+# the browser engine's library is mapped, then ends the process. Memory is given as PSS (shared
+# pages divided among the processes that map them, so other Qt programs running at the same time
+# lower it), USS (the process's own pages, which they do not) and RSS. One
 # warm-up run, not counted, comes first. Prints each run and the medians; exits with 1 when the
 # engine's library was mapped in any run, since the program must not load it before a preview
 # is shown.
@@ -43,7 +45,8 @@ if [ -z "${VELLUMO_STARTUP_INNER:-}" ]; then
     echo "startup: needs xvfb-run and xdotool (apt-get install xvfb xdotool)" >&2
     exit 2
   fi
-  exec env VELLUMO_STARTUP_INNER=1 xvfb-run -a -s "-screen 0 1600x1000x24" \
+  # A server number of its own: xvfb-run -a starts looking at 99, where other runs look too.
+  exec env VELLUMO_STARTUP_INNER=1 xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 1600x1000x24" \
     bash "$0" -n "$runs" -i "$idle" "$program"
 fi
 
@@ -59,13 +62,15 @@ trap cleanup EXIT
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_DATA_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 median() {
   sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# One run: appends "START_MS PSS_KB ENGINE_MAPPED(0/1)" to the file $1.
+# One run: appends "START_MS PSS_KB USS_KB RSS_KB ENGINE_MAPPED(0/1)" to the file $1.
 measure() {
   local site=$work/site
   rm -rf "$site" && cp -a "$demo/." "$site/"
@@ -91,13 +96,14 @@ measure() {
   local shown
   shown=$(now_ms)
   sleep "$idle"
-  local pss mapped=0
-  pss=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup")
+  local memory mapped=0
+  memory=$(awk '/^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { u += $2 } /^Rss:/ { r = $2 }
+                END { print p, u, r }' "/proc/$pid/smaps_rollup")
   if grep -q 'libQt6WebEngine' "/proc/$pid/maps"; then mapped=1; fi
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=
-  echo "$((shown - start)) $pss $mapped" >>"$1"
+  echo "$((shown - start)) $memory $mapped" >>"$1"
 }
 
 echo "program: $program"
@@ -106,15 +112,16 @@ measure "$work/warm-up"
 : >"$work/results"
 for i in $(seq 1 "$runs"); do
   measure "$work/results"
-  read -r ms pss mapped < <(tail -n 1 "$work/results")
-  printf 'run %2d: start-up %5d ms   PSS %7.1f MB   engine mapped: %s\n' \
-    "$i" "$ms" "$(awk -v k="$pss" 'BEGIN { print k / 1024 }')" "$([ "$mapped" = 1 ] && echo yes || echo no)"
+  read -r ms pss uss rss mapped < <(tail -n 1 "$work/results")
+  printf 'run %2d: start-up %5d ms   PSS %6.1f MB   USS %6.1f MB   RSS %6.1f MB   engine mapped: %s\n' \
+    "$i" "$ms" "$(mb "$pss")" "$(mb "$uss")" "$(mb "$rss")" "$([ "$mapped" = 1 ] && echo yes || echo no)"
 done
-startup=$(awk '{ print $1 }' "$work/results" | median)
-pss=$(awk '{ print $2 }' "$work/results" | median)
-mapped=$(awk '{ n += $3 } END { print n + 0 }' "$work/results")
-echo "median start-up: ${startup} ms"
-echo "median PSS:      $(awk -v k="$pss" 'BEGIN { printf "%.1f", k / 1024 }') MB"
+column() { awk -v c="$1" '{ print $c }' "$work/results" | median; }
+mapped=$(awk '{ n += $5 } END { print n + 0 }' "$work/results")
+echo "median start-up: $(column 1) ms"
+echo "median PSS:      $(mb "$(column 2)") MB"
+echo "median USS:      $(mb "$(column 3)") MB"
+echo "median RSS:      $(mb "$(column 4)") MB"
 if [ "$mapped" -eq 0 ]; then
   echo "libQt6WebEngine mapped: no"
 else
