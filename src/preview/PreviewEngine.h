@@ -23,8 +23,8 @@ class QWidget;
 
 // The answer to one load of the preview scheme.
 struct TPreviewReply {
-    bool Found = false;    // false answers "not found" and the engine shows the resource as missing
-    QByteArray MimeType;   // "text/html; charset=utf-8", "text/css", "image/png", ...
+    bool Found = false;   // false answers "not found" and the engine shows the resource as missing
+    QByteArray MimeType;  // "text/html; charset=utf-8", "text/css", "image/png", ...
     QByteArray Body;
 };
 
