@@ -32,14 +32,16 @@ inline constexpr qint64 PreviewMaxFileSize = 64 * 1024 * 1024;
 // a project). projectFile may be empty; an unreadable project file counts as none.
 QString PreviewRootFor(const QString& pagePath, const QString& projectFile);
 
-// The address of the file at path below root (path may be empty: the untitled page).
+// The address of the file at path below root (path may be empty: the untitled page); an empty
+// address when path does not lie below root.
 QUrl PreviewUrlOf(const QString& root, const QString& path);
 // The file an address names below root; empty when the address is not of the preview scheme or
 // leaves the root.
 QString PreviewPathOf(const QString& root, const QUrl& url);
 
-// The MIME type the engine is told for a file, by its extension; text types carry
-// "; charset=utf-8" where the bytes are UTF-8 text.
+// The MIME type the engine is told for a file, by its extension ("application/octet-stream" when
+// unknown). ResolvePreviewRequest adds the character set of a text type's bytes: "utf-8" where
+// they are UTF-8, else "windows-1252", the encoding the editor keeps them in.
 QByteArray PreviewMimeType(const QString& path);
 
 // Everything one preview needs to answer its loads.
