@@ -483,6 +483,8 @@ void TframeHTMLEditor::MakeLivePage()
 
 void TframeHTMLEditor::LivePageGone()
 {
+    // A widget tells of its end before its guards are cleared.
+    m_livePage = nullptr;
     m_preview->show();
     // A page shown now gets the old preview at once.
     if (isVisible() && m_pcEditor->currentIndex() == PagePreview) pcEditorChange(PagePreview);

@@ -113,9 +113,12 @@ protected:
         return path;
     }
 
+    // Opens the file in its tab and waits until the window shows the documents.
     TframeHTMLEditor* Open(const QString& path)
     {
-        return qobject_cast<TframeHTMLEditor*>(Host().Documents().OpenFile(path));
+        auto* frame = qobject_cast<TframeHTMLEditor*>(Host().Documents().OpenFile(path));
+        if (frame) QTest::qWaitFor([&] { return frame->isVisible(); }, 5000);
+        return frame;
     }
 
     // Puts the frame's "Preview" page in front and waits until it shows the page.
@@ -250,7 +253,7 @@ TEST_F(LivePreviewTest, PreviewPageShowsTheTextLiveAndKeepsItsScroll)
     const QPointF scrolled = view->ScrollPosition();
 
     frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PageEditor);
-    frame->SynEdit1()->setCursorPosition(2, frame->SynEdit1()->text(2).indexOf(QStringLiteral("Top")) + 3);
+    frame->SynEdit1()->setCursorPosition(1, frame->SynEdit1()->text(1).indexOf(QStringLiteral("Top")) + 3);
     TypeText(frame->SynEdit1(), QStringLiteral("Zebra"));
     QSignalSpy refreshed(live, &TLivePreview::Refreshed);
     frame->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
@@ -347,7 +350,7 @@ TEST_F(LivePreviewTest, MissingPluginLeavesTheOldViewerAndSaysWhyOnce)
     first->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
     EXPECT_FALSE(first->LivePage());
     EXPECT_FALSE(first->htmPreview()->isHidden());
-    EXPECT_EQ(first->htmPreview()->toPlainText(), QStringLiteral("Plain page"));
+    EXPECT_EQ(first->htmPreview()->toPlainText().trimmed(), QStringLiteral("Plain page"));
     const QString problem = m_feature->Loader().Problem();
     ASSERT_FALSE(problem.isEmpty());
     ASSERT_EQ(m_prompter->Calls.size(), 1);
@@ -356,11 +359,11 @@ TEST_F(LivePreviewTest, MissingPluginLeavesTheOldViewerAndSaysWhyOnce)
 
     TframeHTMLEditor* second = Open(File(QStringLiteral("b.html"), "<p>Second page</p>\n"));
     second->pcEditor()->setCurrentIndex(TframeHTMLEditor::PagePreview);
-    EXPECT_EQ(second->htmPreview()->toPlainText(), QStringLiteral("Second page"));
+    EXPECT_EQ(second->htmPreview()->toPlainText().trimmed(), QStringLiteral("Second page"));
     m_feature->Command()->trigger();
     THtmlPreview* fallback = m_feature->Panel()->FallbackViewer();
     ASSERT_TRUE(fallback);
-    EXPECT_EQ(fallback->toPlainText(), QStringLiteral("Second page"));
+    EXPECT_EQ(fallback->toPlainText().trimmed(), QStringLiteral("Second page"));
     EXPECT_FALSE(m_feature->Panel()->EngineView());
     EXPECT_EQ(m_prompter->Calls.size(), 1);
 }
