@@ -1,0 +1,170 @@
+#include "preview/webengine/WebPreviewView.h"
+
+#include "preview/PreviewSite.h"
+#include "preview/webengine/WebEnginePlugin.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace {
+
+// Marks the page's loads of the preview scheme with its view's number (see WebEnginePlugin.h).
+class TViewMarker final : public QWebEngineUrlRequestInterceptor {
+public:
+    TViewMarker(quint64 id, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), m_id(QByteArray::number(id)) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (info.requestUrl().scheme() == QLatin1String(PreviewScheme)) info.setHttpHeader(WebPreviewViewHeader, m_id);
+    }
+
+private:
+    QByteArray m_id;
+};
+
+class TWebPreviewPage final : public QWebEnginePage {
+public:
+    TWebPreviewPage(QWebEngineProfile* profile, TWebPreviewView* view) : QWebEnginePage(profile, view), m_view(view) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        return m_view->AcceptNavigation(url, type, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    TWebPreviewView* m_view;
+};
+
+bool SameDocument(const QUrl& a, const QUrl& b)
+{
+    return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
+}
+
+}  // namespace
+
+TWebPreviewView::TWebPreviewView(TPreviewEvents events, TWebEnginePlugin* plugin, QWebEngineProfile* profile,
+                                 quint64 id, QWidget* parent)
+    : QWebEngineView(parent), m_events(std::move(events)), m_plugin(plugin), m_id(id)
+{
+    auto* page = new TWebPreviewPage(profile, this);
+    page->setUrlRequestInterceptor(new TViewMarker(id, page));
+    setPage(page);
+    connect(page, &QWebEnginePage::loadFinished, this, &TWebPreviewView::OnLoadFinished);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &TWebPreviewView::OnRenderProcessTerminated);
+    // target="_blank" and window.open: the link is reported, no window opens (createWindow).
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { ReportLink(request.requestedUrl()); });
+}
+
+TWebPreviewView::~TWebPreviewView()
+{
+    m_plugin->Forget(m_id);
+}
+
+void TWebPreviewView::Show(const QUrl& url)
+{
+    if (m_failed) return;
+    if (!m_url.isEmpty() && url == m_url) {
+        // A reload keeps the scroll position; a new load would start at the top. Past the cache:
+        // a style sheet or a picture may have changed too, and a plain reload asks again only
+        // for the page.
+        page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        return;
+    }
+    m_url = url;
+    page()->load(url);
+}
+
+QPointF TWebPreviewView::ScrollPosition() const
+{
+    return page()->scrollPosition();
+}
+
+TPreviewReply TWebPreviewView::Resolve(const QUrl& url) const
+{
+    if (!m_events.Resolve) return {};
+    return m_events.Resolve(url);
+}
+
+bool TWebPreviewView::AcceptNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    // Frames inside the page load what they name.
+    if (!isMainFrame) return true;
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        // A jump to a place in the page shown is the view's own business.
+        if (url.hasFragment() && SameDocument(url, m_url)) return true;
+        break;
+    case QWebEnginePage::NavigationTypeBackForward:
+        // Only the program chooses the page: no history to walk.
+        return false;
+    case QWebEnginePage::NavigationTypeTyped:
+    case QWebEnginePage::NavigationTypeReload:
+    case QWebEnginePage::NavigationTypeRedirect:
+    case QWebEnginePage::NavigationTypeOther:
+        // The program's own loads and reloads of the page it asked for.
+        if (url.scheme() == QLatin1String(PreviewScheme) && SameDocument(url, m_url)) return true;
+        break;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        break;
+    }
+    ReportLink(url);
+    return false;
+}
+
+void TWebPreviewView::ReportLink(const QUrl& url)
+{
+    if (!m_events.LinkClicked) return;
+    // Not from inside the engine's navigation: the program may show another page in answer.
+    QPointer<TWebPreviewView> self(this);
+    QTimer::singleShot(0, this, [self, url] {
+        if (self && self->m_events.LinkClicked) self->m_events.LinkClicked(url);
+    });
+}
+
+void TWebPreviewView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Reload and Copy only: Back, Forward and "open in a new window" would leave the page the
+    // program shows.
+    QMenu menu(this);
+    menu.addAction(page()->action(QWebEnginePage::Copy));
+    menu.addAction(page()->action(QWebEnginePage::Reload));
+    menu.exec(event->globalPos());
+}
+
+void TWebPreviewView::OnLoadFinished(bool ok)
+{
+    if (ok) {
+        m_loadedOnce = true;
+        m_crashesInARow = 0;
+    } else if (!m_loadedOnce && page()->renderProcessPid() == 0) {
+        Fail(QStringLiteral("The live preview could not start the browser engine's page process."));
+    }
+    if (m_events.Loaded) m_events.Loaded(ok);
+}
+
+void TWebPreviewView::OnRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus || m_failed) return;
+    if (++m_crashesInARow >= 2) {
+        Fail(QStringLiteral("The live preview stopped: the browser engine's page process ended twice in a row "
+                            "(exit code %1).")
+                 .arg(exitCode));
+        return;
+    }
+    // One more try: a reload starts a new page process.
+    QTimer::singleShot(0, this, [this] { page()->triggerAction(QWebEnginePage::Reload); });
+}
+
+void TWebPreviewView::Fail(const QString& reason)
+{
+    if (m_failed) return;
+    m_failed = true;
+    if (m_events.Failed) m_events.Failed(reason);
+}
