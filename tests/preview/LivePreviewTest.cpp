@@ -26,12 +26,6 @@
 
 namespace {
 
-// The engine, loaded from a plugin, wants its contexts shared from the application's start.
-const bool SharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-
 // The engine starts its first render process slowly on a busy machine.
 constexpr int EngineTimeoutMs = 30000;
 
@@ -77,7 +71,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        (void)SharedContexts;
         m_window = MakeWindow();
         InstallProjectFeature(Host());
         InstallEditorsFeature(Host());
