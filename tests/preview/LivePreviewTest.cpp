@@ -216,6 +216,12 @@ TEST_F(LivePreviewTest, TypedPageAndStyleSheetShowInThePanel)
     m_feature->Command()->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->ServedPage().contains("TitleZebraQuokka"); }, 5000));
     EXPECT_FALSE(ReadBytes(page).contains("Zebra"));
+
+    // Saved under a new name, the page moves to that name's address.
+    frame->SaveFile(m_site.File(QStringLiteral("renamed.html")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel->EngineView()->Url().path() == QStringLiteral("/renamed.html"); }, 5000))
+        << panel->EngineView()->Url().toString().toStdString();
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
 
