@@ -5,6 +5,7 @@
 #include "help/AboutFeature.h"
 #include "help/HelpFeature.h"
 #include "library/LibraryFeature.h"
+#include "preview/PreviewFeature.h"
 #include "project/ProjectFeature.h"
 #include "publish/PropertiesCommand.h"
 #include "publish/PublishFeature.h"
@@ -21,6 +22,9 @@ int RunGui(char* programName, const QStringList& files)
 {
     int argc = 1;
     char* argv[] = {programName, nullptr};
+    // The browser engine, loaded from its plugin only when a preview shows, needs contexts shared
+    // from the start; without a preview this changes nothing.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(QStringLiteral(VELLUMO_VERSION));
@@ -35,6 +39,7 @@ int RunGui(char* programName, const QStringList& files)
     TfrmMain window(std::move(options));
     InstallProjectFeature(window.Host());
     InstallEditorsFeature(window.Host());
+    InstallPreviewFeature(window.Host());
     InstallLibraryFeature(window.Host());
     InstallPublishFeature(window.Host());
     InstallTagsFeature(window.Host());

@@ -63,6 +63,12 @@ TImageDialog& DefaultImageDialog()
     return dialog;
 }
 
+TframeHTMLEditor::TLivePageFactory& LivePageFactory()
+{
+    static TframeHTMLEditor::TLivePageFactory factory;
+    return factory;
+}
+
 // The source root as the picture look-up puts it in front of an address: empty when not set, else
 // with a trailing separator. An unreadable project file gives no root.
 QString PictureRoot(const QString& projectFile)
@@ -97,6 +103,11 @@ QString ImageTag(const TImageChoice& choice)
 void TframeHTMLEditor::SetDefaultImageDialog(TImageDialog dialog)
 {
     DefaultImageDialog() = std::move(dialog);
+}
+
+void TframeHTMLEditor::SetLivePageFactory(TLivePageFactory factory)
+{
+    LivePageFactory() = std::move(factory);
 }
 
 TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
@@ -147,6 +158,7 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     editorLayout->addWidget(m_status);
 
     auto* tsPreview = new QWidget;
+    m_tsPreview = tsPreview;
     tsPreview->setObjectName(QStringLiteral("tsPreview"));
     auto* previewLayout = new QVBoxLayout(tsPreview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +204,11 @@ TframeHTMLEditor::TframeHTMLEditor(TWorkbenchHost& host, QWidget* parent)
     UpdateStatusLine();
 }
 
-TframeHTMLEditor::~TframeHTMLEditor() = default;
+TframeHTMLEditor::~TframeHTMLEditor()
+{
+    // The live page goes with the frame; its going must not bring the old viewer back.
+    if (m_livePage) disconnect(m_livePage, nullptr, this, nullptr);
+}
 
 QAction* TframeHTMLEditor::AddCommand(const char* name, const QString& caption, const QKeySequence& key,
                                       const QString& hint)
@@ -423,6 +439,9 @@ void TframeHTMLEditor::pcEditorChange(int index)
         return;
     }
     m_toolPages->hide();
+    MakeLivePage();
+    // The live page shows the editor's text itself: no copy, no question.
+    if (m_livePage) return;
     const QString path = PreviewPath();
     QString failure;
     try {
@@ -445,6 +464,30 @@ void TframeHTMLEditor::pcEditorChange(int index)
         if (frame && frame->m_browseFile == path) return;
         QFile::remove(path);
     });
+}
+
+void TframeHTMLEditor::MakeLivePage()
+{
+    if (m_livePageAsked) return;
+    m_livePageAsked = true;
+    const TLivePageFactory factory = LivePageFactory();
+    QWidget* live = factory ? factory(*this) : nullptr;
+    if (!live) return;
+    m_livePage = live;
+    live->setParent(m_tsPreview);
+    m_tsPreview->layout()->addWidget(live);
+    m_preview->hide();
+    live->show();
+    connect(live, &QObject::destroyed, this, &TframeHTMLEditor::LivePageGone);
+}
+
+void TframeHTMLEditor::LivePageGone()
+{
+    // A widget tells of its end before its guards are cleared.
+    m_livePage = nullptr;
+    m_preview->show();
+    // A page shown now gets the old preview at once.
+    if (isVisible() && m_pcEditor->currentIndex() == PagePreview) pcEditorChange(PagePreview);
 }
 
 void TframeHTMLEditor::ShowInPreview(const QString& path)

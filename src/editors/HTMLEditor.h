@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -110,6 +111,14 @@ public:
     TImageDialog ImageDialog;
     static void SetDefaultImageDialog(TImageDialog dialog);
 
+    // What the "Preview" page shows in place of htmPreview: a widget that shows the page live
+    // and refreshes itself. Asked once per frame, the first time the page is shown; null keeps
+    // htmPreview with its expanded copy. When the widget is deleted, htmPreview comes back.
+    using TLivePageFactory = std::function<QWidget*(TframeHTMLEditor&)>;
+    static void SetLivePageFactory(TLivePageFactory factory);
+    // The widget the factory gave; null when htmPreview shows the page.
+    QWidget* LivePage() const { return m_livePage; }
+
     // --- parts, named as in the window
     TSourceEditor* SynEdit1() const { return m_editor; }
     THtmlToolPages* Panel1() const { return m_toolPages; }
@@ -133,6 +142,9 @@ public:
 private:
     QAction* AddCommand(const char* name, const QString& caption, const QKeySequence& key, const QString& hint);
     void pcEditorChange(int index);
+    // Asks the factory for the live page the first time the "Preview" page shows.
+    void MakeLivePage();
+    void LivePageGone();
     void ShowEditorPage();
     // The load without the page switches: the text, FileName, caption and status line.
     void ReadDocument(const QString& fileName);
@@ -150,6 +162,9 @@ private:
     THtmlToolPages* m_toolPages = nullptr;
     QTabWidget* m_pcEditor = nullptr;
     THtmlPreview* m_preview = nullptr;
+    QWidget* m_tsPreview = nullptr;
+    QPointer<QWidget> m_livePage;
+    bool m_livePageAsked = false;
     QLabel* m_status = nullptr;
     TFindReplace* m_search = nullptr;
     TDocumentWatch* m_watch = nullptr;

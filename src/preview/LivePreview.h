@@ -3,15 +3,20 @@
 // document tab at a time (Follow): it shows the page's text as the editor holds it, with its
 // ZorvoTags expanded, and refreshes ~300 ms after the last edit of the page, or of a style sheet
 // or script of it open in another tab. A refresh reloads the page in place, so the scroll
-// position stays. A click on a link opens its target: a web address in the web browser, a file of
-// the site that has a tab kind in its tab, any other file with its default handler, a missing
-// file says so.
+// position stays. While the widget is hidden nothing is refreshed; it catches up when shown.
+// A click on a link opens its target: a web address in the web browser, a file of the site that
+// has a tab kind in its tab, any other file with its default handler, a missing file says so.
 //
 // The engine is asked for on first show (TPreviewEngineLoader). When it is not available, or
-// fails later, the widget shows the old viewer (THtmlPreview) with the expanded page instead.
+// fails later, the widget shows the old viewer (THtmlPreview) with the expanded page instead and
+// says why through EngineUnavailable.
 
+#include "preview/PreviewEngine.h"
+
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -19,8 +24,8 @@ class QStackedLayout;
 class QTimer;
 class THtmlPreview;
 class TPreviewEngineLoader;
-class TPreviewView;
 class TWorkbenchHost;
+struct TPreviewSource;
 
 class TLivePreview : public QWidget {
     Q_OBJECT
@@ -38,23 +43,49 @@ public:
     // Shows the followed page's text now (no delay).
     void Refresh();
 
-    // The engine's view, or null while the old viewer stands in for it.
+    // The engine's view, or null before the first show and while the old viewer stands in for it.
     TPreviewView* EngineView() const { return m_view; }
     // The old viewer when the engine is not available; null otherwise.
     THtmlPreview* FallbackViewer() const { return m_fallback; }
+    // The page as it was last served to the view (its ZorvoTags expanded).
+    QByteArray ServedPage() const { return m_served; }
 
 signals:
     // A refresh was shown (the engine finished its load, or the old viewer took the text).
     void Refreshed();
+    // The old viewer took the engine's place; reason is a sentence for the user.
+    void EngineUnavailable(const QString& reason);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Asks the loader for the engine once and makes the view, or the old viewer without one.
+    void MakeViewer();
+    void UseFallback(const QString& reason);
+    // The followed page's file and root, and its text when withPage is set (it is read only for
+    // the page's own address, not for each picture and style sheet).
+    TPreviewSource Source(bool withPage) const;
+    TPreviewReply Resolve(const QUrl& url);
+    // Refreshes now when visible, else on the next show.
+    void RefreshWhenShown();
+    void ShowInFallback();
+    void LinkClicked(const QUrl& url);
+    void OpenSiteFile(const QString& path);
+    // True when a tab holding path's file is the followed page or a file the page loaded.
+    bool Concerns(QWidget* page) const;
+
     TWorkbenchHost& m_host;
     TPreviewEngineLoader& m_loader;
     QPointer<QWidget> m_page;
     TPreviewView* m_view = nullptr;
     THtmlPreview* m_fallback = nullptr;
     QTimer* m_delay = nullptr;
+    QStackedLayout* m_stack = nullptr;
+    QLabel* m_empty = nullptr;
+    bool m_viewerMade = false;
+    bool m_stale = false;     // a refresh is due when the widget shows next
+    QString m_shownFile;      // the page's file at the last refresh (a save under a new name refreshes)
+    QStringList m_requested;  // the files the followed page loaded besides itself
+    QByteArray m_served;
 };
