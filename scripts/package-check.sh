@@ -56,8 +56,7 @@ needed() {
 
 # The program does not link the browser engine (it loads the plugin on first use); the plugin under
 # prefix does, is the program's preview engine, finds all its libraries, and lies where the
-# program looks for it. The program compiles in that folder relative to itself: when it holds the
-# loader, the string is in it.
+# program looks for it. The program compiles in that folder relative to itself.
 check_engine() {
   local prefix=$1 plugin rel
   if needed "$prefix/bin/vellumo" | grep -q '^libQt6WebEngine'; then
@@ -71,12 +70,9 @@ check_engine() {
     fail "$plugin misses libraries: $(ldd "$plugin" | grep 'not found' | tr '\n' ' ')"
   fi
   rel=$(strings -n 6 "$prefix/bin/vellumo" | grep -x '\.\./lib[^ ]*/vellumo' | head -n 1 || true)
-  if [ -n "$rel" ]; then
-    [ "$(realpath "$prefix/bin/$rel/libvellumo_webpreview.so")" = "$(realpath "$plugin")" ] ||
-      fail "the program looks for the plugin in bin/$rel, but it is at $plugin"
-  else
-    echo "package-check: note: $prefix/bin/vellumo holds no plugin folder yet (it does not use the loader)"
-  fi
+  [ -n "$rel" ] || fail "$prefix/bin/vellumo names no folder of the preview plugin"
+  [ "$(realpath "$prefix/bin/$rel/libvellumo_webpreview.so")" = "$(realpath "$plugin")" ] ||
+    fail "the program looks for the plugin in bin/$rel, but it is at $plugin"
 }
 
 cmake --install "$BUILD_DIR" --prefix "$work/prefix" >/dev/null

@@ -11,7 +11,7 @@
 QStringList DefaultPreviewPluginFolders(const QString& programDir)
 {
     return {QDir::cleanPath(programDir + QStringLiteral("/plugins")),
-            QDir::cleanPath(programDir + QLatin1Char('/') + QStringLiteral(VELLUMO_RELATIVE_PLUGINDIR))};
+            QDir::cleanPath(programDir + QLatin1Char('/') + QLatin1String(VELLUMO_RELATIVE_PLUGINDIR))};
 }
 
 TPreviewEngineLoader::TPreviewEngineLoader(QStringList folders) : m_folders(std::move(folders)) {}
