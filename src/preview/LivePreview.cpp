@@ -260,8 +260,13 @@ void TLivePreview::LinkClicked(const QUrl& url)
         return;
     }
     const TPreviewSource source = Source(false);
-    QString path = PreviewPathOf(source.Root, Bare(url));
-    if (path.isEmpty()) path = Bare(url).path();
+    const QString path = PreviewPathOf(source.Root, Bare(url));
+    if (path.isEmpty()) {
+        // No file of the site (an untitled page without a project has no folder to look in).
+        m_host.Prompter().ShowMessage(QLatin1String(T::Missing) + Bare(url).path() + QLatin1String(T::LfCr) +
+                                      QLatin1String(T::ForLoading));
+        return;
+    }
     OpenSiteFile(path);
 }
 
