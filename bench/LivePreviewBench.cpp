@@ -187,7 +187,6 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList pages =
         QDir(QStringLiteral(VELLUMO_DEMO_SITE)).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);

@@ -22,9 +22,6 @@ int RunGui(char* programName, const QStringList& files)
 {
     int argc = 1;
     char* argv[] = {programName, nullptr};
-    // The browser engine, loaded from its plugin only when a preview shows, needs contexts shared
-    // from the start; without a preview this changes nothing.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(QStringLiteral(VELLUMO_VERSION));

@@ -7,8 +7,6 @@
 
 int main(int argc, char* argv[])
 {
-    // The live preview's engine, loaded as a plugin, shares its OpenGL contexts with the window's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     PrepareIconTheme();

@@ -13,6 +13,16 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
+// The engine's own set-up of the OpenGL context its pages share with the program's windows
+// (exported by Qt WebEngine Core, declared in its private headers). Loaded before the application
+// object exists, the engine runs it by itself; loaded later, as this plugin is, it only warns and
+// its first page crashes. The program could have Qt make the shared context at start-up instead
+// (Qt::AA_ShareOpenGLContexts), but that loads the OpenGL drivers (~55 MB) into every start,
+// preview or not.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
 // Answers the loads of the preview scheme, each through the resolver of the view that made it.
 class TWebPreviewSchemeHandler final : public QWebEngineUrlSchemeHandler {
 public:
@@ -52,6 +62,7 @@ TWebEnginePlugin::TWebEnginePlugin()
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
         scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
         QWebEngineUrlScheme::registerScheme(scheme);
+        QtWebEngineCore::initialize();
         return true;
     }();
     Q_UNUSED(registered);
