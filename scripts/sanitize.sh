@@ -3,14 +3,14 @@
 # SANITIZE_BUILD_DIR to use another folder) and runs them there. Any report of either sanitizer
 # fails the test that caused it.
 #
-# By default only the tests of the core, the editors and the uploads run (the code that parses
-# files, edits text or takes what servers send, where memory faults hide); the dialogs and the
+# By default only the tests of the core, the editors, the uploads and the preview's addresses run (the code that parses
+# files, edits text, takes what servers send or answers what a page asks for, where memory faults hide); the dialogs and the
 # picture galleries are left to the plain suite, so the sanitizer build stays a fraction of a full one. SANITIZE_TESTS sets another ctest
 # regular expression ("." for every test). Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
-TESTS=${SANITIZE_TESTS:-^(core_|editors_|tags_expansion_|tags_custom_test|project_file_test|project_lifecycle_|publish_engine_|publish_password_test|library_templates_|upload_(listing|trust)_test|publish_upload_test)}
+TESTS=${SANITIZE_TESTS:-^(core_|editors_|tags_expansion_|tags_custom_test|project_file_test|project_lifecycle_|publish_engine_|publish_password_test|library_templates_|upload_(listing|trust)_test|publish_upload_test|preview_site_test)}
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD"

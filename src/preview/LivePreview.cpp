@@ -115,8 +115,9 @@ void TLivePreview::MakeViewer()
     events.Loaded = [this](bool ok) {
         if (ok) emit Refreshed();
     };
-    events.Failed = [this](const QString& reason) {
-        m_loader.MarkFailed(reason);
+    events.Failed = [this](const QString& reason, bool engineDown) {
+        // A page that crashes its process takes down this view only.
+        if (engineDown) m_loader.MarkFailed(reason);
         QTimer::singleShot(0, this, [this, reason] {
             UseFallback(reason);
             RefreshWhenShown();

@@ -38,9 +38,10 @@ struct TPreviewEvents {
     std::function<void(const QUrl& url)> LinkClicked;
     // A load of the view finished (ok false: it failed or was stopped).
     std::function<void(bool ok)> Loaded;
-    // The engine cannot show pages any more (its render process could not start or died and
-    // could not be started again); reason is a sentence for the user.
-    std::function<void(const QString& reason)> Failed;
+    // The view cannot show pages any more; reason is a sentence for the user. engineDown: the
+    // engine cannot start a page process at all, so no other view will do better; false: this
+    // view's page process ended twice in a row (a page that crashes it), other views may go on.
+    std::function<void(const QString& reason, bool engineDown)> Failed;
 };
 
 class TPreviewView {

@@ -44,6 +44,7 @@ struct TPreviewFixture {
     int Loads = 0;
     bool LastLoadOk = false;
     QString Failure;
+    bool EngineDown = false;
     std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
     TPreviewView* View = nullptr;
 
@@ -65,7 +66,10 @@ struct TPreviewFixture {
             ++Loads;
             LastLoadOk = ok;
         };
-        events.Failed = [this](const QString& reason) { Failure = reason; };
+        events.Failed = [this](const QString& reason, bool engineDown) {
+            Failure = reason;
+            EngineDown = engineDown;
+        };
         TPreviewEngine* engine = Engine();
         if (!engine) return;
         View = engine->CreateView(std::move(events), Window.get());
@@ -188,6 +192,29 @@ TEST(WebEnginePlugin, LinkClicksAreReportedAndTheViewStaysExceptForAPlaceInThePa
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.Links.isEmpty());
     EXPECT_EQ(f.Asked.count(QStringLiteral("links.html")), 1);
+}
+
+TEST(WebEnginePlugin, ThePagesOwnNavigationsAndWindowsAreRefusedWithoutAReport)
+{
+    // A redirect stub and scripts that go elsewhere on load would otherwise open a tab or start
+    // the web browser at every refresh, with nobody clicking anything.
+    TPreviewFixture f;
+    ASSERT_TRUE(f.View);
+    f.Files[QStringLiteral("other.html")] = "<body>other</body>";
+    f.Files[QStringLiteral("index.html")] =
+        "<!DOCTYPE html><html><head><meta http-equiv=\"refresh\" content=\"0; url=other.html\"></head><body>"
+        "<script>window.open('https://example.org/popup');"
+        "setTimeout(function () { location.href = 'https://example.org/away';"
+        "  setTimeout(function () { var l = document.createElement('link'); l.rel = 'stylesheet';"
+        "    l.href = 'done.css'; document.head.appendChild(l); }, 100); }, 0);</script></body></html>";
+    for (int refresh = 1; refresh <= 2; ++refresh) {
+        ASSERT_TRUE(f.ShowAndWait(QStringLiteral("index.html")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Asked.count(QStringLiteral("done.css")) == refresh; }, Timeout));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.Links.isEmpty()) << f.Links.value(0).toString().toStdString();
+    EXPECT_FALSE(f.Asked.contains(QStringLiteral("other.html")));
+    EXPECT_EQ(f.View->Url(), SiteUrl(QStringLiteral("index.html")));
 }
 
 TEST(WebEnginePlugin, FirstPageNotFoundIsNoFailureOfTheEngine)

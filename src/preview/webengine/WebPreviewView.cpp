@@ -3,11 +3,13 @@
 #include "preview/PreviewSite.h"
 #include "preview/webengine/WebEnginePlugin.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace {
@@ -41,6 +43,9 @@ private:
     TWebPreviewView* m_view;
 };
 
+// How long after a press in the view a navigation still counts as the user's.
+constexpr qint64 UserActionMs = 1000;
+
 bool SameDocument(const QUrl& a, const QUrl& b)
 {
     return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
@@ -56,10 +61,17 @@ TWebPreviewView::TWebPreviewView(TPreviewEvents events, TWebEnginePlugin* plugin
     page->setUrlRequestInterceptor(new TViewMarker(id, page));
     setPage(page);
     connect(page, &QWebEnginePage::loadFinished, this, &TWebPreviewView::OnLoadFinished);
+    // The presses reach the engine's own child widget, which comes and goes with its page
+    // process: watched at the application, kept only when they land in this view.
+    qApp->installEventFilter(this);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &TWebPreviewView::OnRenderProcessTerminated);
     // target="_blank" and window.open: the link is reported, no window opens (createWindow).
-    connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { ReportLink(request.requestedUrl()); });
+    // A script's own window.open opens nothing and is not reported: it would hand an address to
+    // the web browser on every refresh.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        if (request.isUserInitiated() || UserJustActed()) ReportLink(request.requestedUrl());
+    });
 }
 
 TWebPreviewView::~TWebPreviewView()
@@ -100,6 +112,8 @@ bool TWebPreviewView::AcceptNavigation(const QUrl& url, QWebEnginePage::Navigati
     case QWebEnginePage::NavigationTypeLinkClicked:
         // A jump to a place in the page shown is the view's own business.
         if (url.hasFragment() && SameDocument(url, m_url)) return true;
+        // The engine gives a script's "location = ..." this type too.
+        if (!UserJustActed()) return false;
         break;
     case QWebEnginePage::NavigationTypeBackForward:
         // Only the program chooses the page: no history to walk.
@@ -108,10 +122,12 @@ bool TWebPreviewView::AcceptNavigation(const QUrl& url, QWebEnginePage::Navigati
     case QWebEnginePage::NavigationTypeReload:
     case QWebEnginePage::NavigationTypeRedirect:
     case QWebEnginePage::NavigationTypeOther:
-        // The program's own loads and reloads of the page it asked for.
-        if (url.scheme() == QLatin1String(PreviewScheme) && SameDocument(url, m_url)) return true;
-        break;
+        // The program's own loads and reloads of the page it asked for. Anything else is the
+        // page's own doing (a meta refresh, a script setting location): refused without a word,
+        // as it would come again with every refresh and no user asked for it.
+        return url.scheme() == QLatin1String(PreviewScheme) && SameDocument(url, m_url);
     case QWebEnginePage::NavigationTypeFormSubmitted:
+        if (!UserJustActed()) return false;
         break;
     }
     ReportLink(url);
@@ -126,6 +142,27 @@ void TWebPreviewView::ReportLink(const QUrl& url)
     QTimer::singleShot(0, this, [self, url] {
         if (self && self->m_events.LinkClicked) self->m_events.LinkClicked(url);
     });
+}
+
+bool TWebPreviewView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && (widget == this || isAncestorOf(widget)))
+            m_lastInput.start();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+bool TWebPreviewView::UserJustActed() const
+{
+    return m_lastInput.isValid() && m_lastInput.elapsed() < UserActionMs;
 }
 
 void TWebPreviewView::contextMenuEvent(QContextMenuEvent* event)
@@ -144,7 +181,7 @@ void TWebPreviewView::OnLoadFinished(bool ok)
         m_loadedOnce = true;
         m_crashesInARow = 0;
     } else if (!m_loadedOnce && page()->renderProcessPid() == 0) {
-        Fail(QStringLiteral("The live preview could not start the browser engine's page process."));
+        Fail(QStringLiteral("The live preview could not start the browser engine's page process."), true);
     }
     if (m_events.Loaded) m_events.Loaded(ok);
 }
@@ -155,16 +192,17 @@ void TWebPreviewView::OnRenderProcessTerminated(QWebEnginePage::RenderProcessTer
     if (++m_crashesInARow >= 2) {
         Fail(QStringLiteral("The live preview stopped: the browser engine's page process ended twice in a row "
                             "(exit code %1).")
-                 .arg(exitCode));
+                 .arg(exitCode),
+             false);
         return;
     }
     // One more try: a reload starts a new page process.
     QTimer::singleShot(0, this, [this] { page()->triggerAction(QWebEnginePage::Reload); });
 }
 
-void TWebPreviewView::Fail(const QString& reason)
+void TWebPreviewView::Fail(const QString& reason, bool engineDown)
 {
     if (m_failed) return;
     m_failed = true;
-    if (m_events.Failed) m_events.Failed(reason);
+    if (m_events.Failed) m_events.Failed(reason, engineDown);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // One view of the live preview on Qt WebEngine: a QWebEngineView whose page shows only what the
-// program asks for. Link clicks, form posts and new windows are reported and go nowhere; the
-// program's own loads and reloads, a jump to a place in the page, and frames inside the page go
-// through.
+// program asks for. A link clicked, a form sent or a new window asked for by the user (a mouse
+// button or key pressed in the view just before) is reported and goes nowhere; the program's own
+// loads and reloads, a jump to a place in the page, and frames inside the page go through. What
+// the page does on its own (a meta refresh, a script setting location or opening a window) goes
+// nowhere and is not reported: it would come back with every refresh.
 
 #include "preview/PreviewEngine.h"
 
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -31,14 +34,17 @@ public:
     bool AcceptNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QWebEngineView* createWindow(QWebEnginePage::WebWindowType) override { return nullptr; }
 
 private:
     void ReportLink(const QUrl& url);
+    // A mouse button or key was pressed in the view a moment ago.
+    bool UserJustActed() const;
     void OnLoadFinished(bool ok);
     void OnRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
-    void Fail(const QString& reason);
+    void Fail(const QString& reason, bool engineDown);
 
     TPreviewEvents m_events;
     TWebEnginePlugin* m_plugin;
@@ -47,4 +53,5 @@ private:
     bool m_loadedOnce = false;
     int m_crashesInARow = 0;
     bool m_failed = false;
+    QElapsedTimer m_lastInput;  // since the last press in the view; invalid before the first
 };
