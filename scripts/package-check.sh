@@ -108,7 +108,10 @@ done
 [[ $(dpkg-deb -f "$deb" Recommends) == *vellumo-webpreview* ]] || fail "$(basename "$deb") does not recommend vellumo-webpreview"
 version=$(dpkg-deb -f "$deb" Version)
 webdepends=$(dpkg-deb -f "$webdeb" Depends)
-for dependency in "vellumo (= $version)" libqt6webenginewidgets6 libqt6webenginecore6-bin; do
+# The plugin uses a set-up function of the engine outside its stable interface: it needs the very
+# engine it was built with, which the engine's package names as it provides.
+engine_abi=$(dpkg-query -W -f='${Provides}' libqt6webenginecore6 | grep -o 'qt6-webengine-abi (= [^)]*)')
+for dependency in "vellumo (= $version)" "$engine_abi" libqt6webenginewidgets6 libqt6webenginecore6-bin; do
   [[ $webdepends == *"$dependency"* ]] || fail "$(basename "$webdeb") does not depend on $dependency: $webdepends"
 done
 

@@ -43,6 +43,9 @@ TPreviewEngine* TPreviewEngineLoader::Engine()
     m_problem = EngineSandboxProblem();
     if (!m_problem.isEmpty()) return nullptr;
 
+    // Every symbol now: a plugin built against another version of the engine fails here, with a
+    // message, rather than ending the program at its first preview.
+    loader->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     QObject* instance = loader->instance();
     auto* engine = qobject_cast<TPreviewEngine*>(instance);
     if (!engine) {
