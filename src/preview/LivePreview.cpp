@@ -71,6 +71,14 @@ TLivePreview::TLivePreview(TWorkbenchHost& host, TPreviewEngineLoader& loader, Q
     connect(&documents, &TDocumentArea::DocumentClosed, this, [this](QWidget* page) {
         if (page == m_page) Follow(nullptr);
     });
+    // The project's tags, its source root (and so the page's site), or the project itself
+    // changed: the page expands and resolves anew.
+    const auto projectChanged = [this] {
+        if (m_page) RefreshWhenShown();
+    };
+    connect(&host, &TWorkbenchHost::ProjectOpened, this, projectChanged);
+    connect(&host, &TWorkbenchHost::ProjectSaved, this, projectChanged);
+    connect(&host, &TWorkbenchHost::ProjectClosed, this, projectChanged);
 }
 
 TLivePreview::~TLivePreview()
@@ -83,6 +91,9 @@ void TLivePreview::Follow(QWidget* documentPage)
 {
     if (documentPage == m_page) return;
     m_page = documentPage;
+    // Addresses new to the engine: the page asks for each of its files, none comes from what
+    // the engine kept of the page shown before (an edited style sheet would not show).
+    ++m_generation;
     m_requested.clear();
     m_served.clear();
     m_delay->stop();
@@ -173,13 +184,15 @@ void TLivePreview::Refresh()
         return;
     }
     m_shownFile = editor->FileName();
+    // Once per refresh, not for each file the page loads: it reads the project file.
+    m_root = PreviewRootFor(m_shownFile, m_host.ProjectFile());
     if (m_fallback) {
         ShowInFallback();
         return;
     }
     m_stack->setCurrentWidget(m_view->Widget());
     const TPreviewSource source = Source(false);
-    m_view->Show(PreviewUrlOf(source.Root, source.PagePath));
+    m_view->Show(PreviewUrlOf(source.Root, source.PagePath, m_generation));
 }
 
 void TLivePreview::RefreshWhenShown()
@@ -207,7 +220,7 @@ TPreviewSource TLivePreview::Source(bool withPage) const
     if (editor) source.PagePath = editor->FileName();
     source.ProjectFile = m_host.ProjectFile();
     source.SettingsFile = m_host.Profile().SettingsFile;
-    source.Root = PreviewRootFor(source.PagePath, source.ProjectFile);
+    source.Root = m_root;
     if (withPage && editor) source.PageBytes = editor->SaveBytes();
     TWorkbenchHost* host = &m_host;
     source.Now = [host] { return host->Now(); };
@@ -227,7 +240,7 @@ TPreviewReply TLivePreview::Resolve(const QUrl& url)
     TPreviewSource source = Source(false);
     const QUrl bare = Bare(url);
     const QString path = PreviewPathOf(source.Root, bare);
-    const bool isPage = m_page && (bare == PreviewUrlOf(source.Root, source.PagePath) ||
+    const bool isPage = m_page && (bare == PreviewUrlOf(source.Root, source.PagePath, m_generation) ||
                                    (!source.PagePath.isEmpty() && SamePath(path, source.PagePath)));
     if (isPage) {
         source = Source(true);
@@ -248,8 +261,14 @@ bool TLivePreview::Concerns(QWidget* page) const
     const TDocumentEditor* editor = DocumentEditorOf(page);
     const QString file = editor ? editor->FileName() : QString();
     if (file.isEmpty()) return false;
-    return std::any_of(m_requested.cbegin(), m_requested.cend(),
-                       [&file](const QString& requested) { return SamePath(requested, file); });
+    if (std::any_of(m_requested.cbegin(), m_requested.cend(),
+                    [&file](const QString& requested) { return SamePath(requested, file); }))
+        return true;
+    // The engine keeps the files it loaded for a while: a style sheet the page did not ask for
+    // at its last refresh (it came from that store) still counts when it lies in the site.
+    const int category = FileCategory(file);
+    return (category == fcStyleSheet || category == fcScript) && !m_root.isEmpty() &&
+           !PreviewUrlOf(m_root, file).isEmpty();
 }
 
 void TLivePreview::LinkClicked(const QUrl& url)

@@ -72,7 +72,8 @@ private:
     void ShowInFallback();
     void LinkClicked(const QUrl& url);
     void OpenSiteFile(const QString& path);
-    // True when a tab holding path's file is the followed page or a file the page loaded.
+    // True when the tab is the followed page, holds a file the page loaded, or holds a style
+    // sheet or script of the page's site (one the page may load once it changed).
     bool Concerns(QWidget* page) const;
 
     TWorkbenchHost& m_host;
@@ -87,5 +88,7 @@ private:
     bool m_stale = false;     // a refresh is due when the widget shows next
     QString m_shownFile;      // the page's file at the last refresh (a save under a new name refreshes)
     QStringList m_requested;  // the files the followed page loaded besides itself
+    QString m_root;           // the site root of the followed page, worked out at each refresh
+    int m_generation = 0;     // of the addresses, one more for each page followed
     QByteArray m_served;
 };

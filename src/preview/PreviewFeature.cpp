@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace PreviewFeatureTexts {
 inline constexpr char ViewTitle[] = "Live Preview";
@@ -145,7 +146,10 @@ void TPreviewFeature::TellWhy(const QString& reason)
 {
     if (m_told) return;
     m_told = true;
-    m_host.Prompter().ShowMessage(reason + QLatin1String(T::FallbackNote));
+    // Not from inside the show or the page switch that found it out: a message box runs an event
+    // loop of its own.
+    QTimer::singleShot(0, this,
+                       [this, reason] { m_host.Prompter().ShowMessage(reason + QLatin1String(T::FallbackNote)); });
 }
 
 TPreviewFeature* InstallPreviewFeature(TWorkbenchHost& host, const QStringList& pluginFolders)

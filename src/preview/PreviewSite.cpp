@@ -1,5 +1,6 @@
 #include "preview/PreviewSite.h"
 
+#include "core/ContentHash.h"
 #include "core/DocumentEncoding.h"
 #include "core/FileIO.h"
 #include "core/InOutError.h"
@@ -18,12 +19,20 @@
 namespace {
 
 // The path of a preview address below the site root, "/" between folders, without a leading
-// "/"; nothing when the address is of another scheme or host, names no file ("", "/") or could
-// leave the root: a ".." component (Chromium removes them from the addresses it loads, so only a
-// forged request holds one), a NUL, or on Windows a drive or stream name.
-std::optional<QString> SitePathOf(const QUrl& url)
+// "/"; nothing when the address is of another scheme or of another root's host, names no file
+// ("", "/"), names a hidden file or folder, or could leave the root: a ".." component (Chromium
+// removes them from the addresses it loads, so only a forged request holds one), a NUL, or on
+// Windows a drive or stream name.
+std::optional<QString> SitePathOf(const QString& root, const QUrl& url)
 {
-    if (url.scheme() != QLatin1String(PreviewScheme) || url.host() != QLatin1String(PreviewHost)) return {};
+    if (url.scheme() != QLatin1String(PreviewScheme)) return {};
+    const QString host = PreviewHostOf(root);
+    if (url.host() != host) {
+        // Another generation of the same root: "-" and a number.
+        bool numbered = false;
+        if (!url.host().startsWith(host + QLatin1Char('-'))) return {};
+        if (url.host().mid(host.size() + 1).toUInt(&numbered) == 0 || !numbered) return {};
+    }
     if (url.port() != -1 || !url.userInfo().isEmpty()) return {};
     const QString path = url.path(QUrl::FullyDecoded);
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return {};
@@ -33,6 +42,9 @@ std::optional<QString> SitePathOf(const QUrl& url)
         // too, which costs nothing real and keeps one rule for both.
         if (part.split(QLatin1Char('\\')).contains(QLatin1String(".."))) return {};
         if (part.isEmpty() || part == QLatin1String(".")) continue;
+        // Hidden files are no part of a site (".git", ".ssh", ".env"); a page's scripts could
+        // read them and send them away.
+        if (part.startsWith(QLatin1Char('.'))) return {};
 #ifdef Q_OS_WIN
         if (part.contains(QLatin1Char(':'))) return {};
 #endif
@@ -120,6 +132,16 @@ QByteArray WithCharset(const QByteArray& type, const QByteArray& bytes)
     return type + (IsUtf8(bytes) ? QByteArrayLiteral("; charset=utf-8") : QByteArrayLiteral("; charset=windows-1252"));
 }
 
+// Whether the file at path, its links followed, is still below root (a link inside the site that
+// leads out of it names a file the site does not hold).
+bool LiesWithin(const QString& root, const QString& path)
+{
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QString realFile = QFileInfo(path).canonicalFilePath();
+    if (realRoot.isEmpty() || realFile.isEmpty()) return false;
+    return RelativeToRoot(realRoot, realFile).has_value();
+}
+
 QByteArray ErrorPage(const QString& reason)
 {
     return QByteArrayLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Preview</title>\n"
@@ -146,13 +168,20 @@ QString PreviewRootFor(const QString& pagePath, const QString& projectFile)
     return WithSeparator(QFileInfo(pagePath).absolutePath());
 }
 
-QUrl PreviewUrlOf(const QString& root, const QString& path)
+QString PreviewHostOf(const QString& root)
+{
+    const QString normalised = root.isEmpty() ? QString() : WithSeparator(QDir::cleanPath(root));
+    return QStringLiteral("site-") + QString::fromLatin1(ContentHash(normalised.toUtf8()).toHex().left(16));
+}
+
+QUrl PreviewUrlOf(const QString& root, const QString& path, int generation)
 {
     const std::optional<QString> sitePath = PageSitePath(root, path);
     if (!sitePath) return QUrl();
     QUrl url;
     url.setScheme(QLatin1String(PreviewScheme));
-    url.setHost(QLatin1String(PreviewHost));
+    url.setHost(generation > 0 ? PreviewHostOf(root) + QLatin1Char('-') + QString::number(generation)
+                               : PreviewHostOf(root));
     url.setPath(QLatin1Char('/') + *sitePath);
     return url;
 }
@@ -160,7 +189,7 @@ QUrl PreviewUrlOf(const QString& root, const QString& path)
 QString PreviewPathOf(const QString& root, const QUrl& url)
 {
     if (root.isEmpty()) return QString();
-    const std::optional<QString> sitePath = SitePathOf(url);
+    const std::optional<QString> sitePath = SitePathOf(root, url);
     if (!sitePath) return QString();
     return WithSeparator(root) + QDir::toNativeSeparators(*sitePath);
 }
@@ -188,7 +217,7 @@ QByteArray ExpandedPreviewPage(const TPreviewSource& source, QString* error)
 TPreviewReply ResolvePreviewRequest(const TPreviewSource& source, const QUrl& url)
 {
     TPreviewReply reply;
-    const std::optional<QString> sitePath = SitePathOf(url);
+    const std::optional<QString> sitePath = SitePathOf(source.Root, url);
     if (!sitePath) return reply;
 
     const std::optional<QString> pageSitePath = PageSitePath(source.Root, source.PagePath);
@@ -206,6 +235,7 @@ TPreviewReply ResolvePreviewRequest(const TPreviewSource& source, const QUrl& ur
     std::optional<QByteArray> bytes;
     if (source.OpenDocumentBytes) bytes = source.OpenDocumentBytes(path);
     if (!bytes) {
+        if (!LiesWithin(source.Root, path)) return reply;
         try {
             bytes = ReadRegularFile(path, PreviewMaxFileSize);
         } catch (const EInOutError&) {

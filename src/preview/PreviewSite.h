@@ -1,17 +1,20 @@
 #pragma once
 // The live preview's addresses and what they answer, without widgets (vellumo_core).
 //
-// A page is shown at vellumo-preview://site/<its path below the site root>: the site root is the
+// A page is shown at vellumo-preview://<host>/<its path below the site root>: the site root is the
 // open project's source root when the page lies below it (so "/css/site.css" and "../images/a.png"
-// resolve as in the published site), else the page's own folder. A page never saved is shown as
-// PreviewUntitledName in the source root (or in no folder at all without a project).
+// resolve as in the published site), else the page's own folder. Each root has a host of its own
+// (PreviewHostOf), so the engine never takes a file it keeps from one site for another's. A page
+// never saved is shown as PreviewUntitledName in the source root (or in no folder at all without
+// a project).
 //
 // The page itself answers with its text as the editor holds it (unsaved changes included), its
 // ZorvoTags expanded exactly as publishing expands them; an expansion that fails answers a page
 // that shows why. Every other address answers the file below the root: the unsaved text of an
 // open document when one holds that file, else the regular file's bytes (no FIFOs or devices,
-// at most PreviewMaxFileSize). An address outside the root, or of another scheme, answers "not
-// found".
+// at most PreviewMaxFileSize). An address outside the root, of another scheme or host, naming a
+// hidden file or folder (".ssh/...", ".git/...") or a file that is a link leading out of the root
+// answers "not found": a page's scripts can read what it answers.
 
 #include "preview/PreviewEngine.h"
 
@@ -24,7 +27,6 @@
 #include <optional>
 
 inline constexpr char PreviewScheme[] = "vellumo-preview";
-inline constexpr char PreviewHost[] = "site";
 inline constexpr char PreviewUntitledName[] = "untitled.html";
 inline constexpr qint64 PreviewMaxFileSize = 64 * 1024 * 1024;
 
@@ -32,11 +34,16 @@ inline constexpr qint64 PreviewMaxFileSize = 64 * 1024 * 1024;
 // a project). projectFile may be empty; an unreadable project file counts as none.
 QString PreviewRootFor(const QString& pagePath, const QString& projectFile);
 
+// The host of the addresses below root: "site-" and 16 hex digits of a hash of the root.
+QString PreviewHostOf(const QString& root);
+
 // The address of the file at path below root (path may be empty: the untitled page); an empty
-// address when path does not lie below root.
-QUrl PreviewUrlOf(const QString& root, const QString& path);
-// The file an address names below root; empty when the address is not of the preview scheme or
-// leaves the root.
+// address when path does not lie below root. A generation above 0 gives the host a suffix
+// ("site-…-2"): addresses of another generation are new to the engine, which then takes nothing
+// it kept of the site before (a view that shows another page asks for every file anew).
+QUrl PreviewUrlOf(const QString& root, const QString& path, int generation = 0);
+// The file an address (of any generation) names below root; empty when the address is not of the
+// preview scheme or leaves the root.
 QString PreviewPathOf(const QString& root, const QUrl& url);
 
 // The MIME type the engine is told for a file, by its extension ("application/octet-stream" when

@@ -222,6 +222,17 @@ TEST_F(LivePreviewTest, TypedPageAndStyleSheetShowInThePanel)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return panel->EngineView()->Url().path() == QStringLiteral("/renamed.html"); }, 5000))
         << panel->EngineView()->Url().toString().toStdString();
+
+    // Another page of the site takes the sheet from what the engine keeps, without asking for
+    // it; an edit of the sheet refreshes that page all the same.
+    Open(File(QStringLiteral("other.html"), "<html><head><link rel=\"stylesheet\" href=\"/css/site.css\"></head>\n"
+                                            "<body><p>Other</p></body></html>\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->ServedPage().contains("Other"); }, 5000));
+    ASSERT_TRUE(Shows(panel, Orange));
+    cssFrame->SynEdit1()->selectAll();
+    cssFrame->InsertText(QStringLiteral("body { background: rgb(0, 128, 255) }\n"));
+    EXPECT_TRUE(Shows(panel, Blue));
+
     EXPECT_TRUE(m_prompter->Calls.isEmpty()) << m_prompter->Calls.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -352,6 +363,7 @@ TEST_F(LivePreviewTest, MissingPluginLeavesTheOldViewerAndSaysWhyOnce)
     EXPECT_EQ(first->htmPreview()->toPlainText().trimmed(), QStringLiteral("Plain page"));
     const QString problem = m_feature->Loader().Problem();
     ASSERT_FALSE(problem.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_prompter->Calls.isEmpty(); }));
     ASSERT_EQ(m_prompter->Calls.size(), 1);
     EXPECT_TRUE(m_prompter->Calls.first().startsWith(QStringLiteral("Message: ") + problem))
         << m_prompter->Calls.first().toStdString();
@@ -364,5 +376,6 @@ TEST_F(LivePreviewTest, MissingPluginLeavesTheOldViewerAndSaysWhyOnce)
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->toPlainText().trimmed(), QStringLiteral("Second page"));
     EXPECT_FALSE(m_feature->Panel()->EngineView());
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_prompter->Calls.size(), 1);
 }

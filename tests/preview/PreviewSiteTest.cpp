@@ -45,9 +45,9 @@ struct TSite {
     }
 };
 
-QUrl SiteUrl(const QString& encodedPath)
+QUrl SiteUrl(const QString& root, const QString& encodedPath)
 {
-    return QUrl(QStringLiteral("vellumo-preview://site") + encodedPath);
+    return QUrl(QStringLiteral("vellumo-preview://") + PreviewHostOf(root) + encodedPath);
 }
 
 // The engine hands back addresses it parsed from their text, so a round trip goes through it.
@@ -71,10 +71,12 @@ TEST(PreviewSiteTest, AddressesRoundTripNamesOfEveryKind)
         const QString path = QDir::toNativeSeparators(root + name);
         const QUrl url = ThroughText(PreviewUrlOf(root, path));
         EXPECT_EQ(url.scheme(), QLatin1String(PreviewScheme));
-        EXPECT_EQ(url.host(), QLatin1String(PreviewHost));
+        EXPECT_EQ(url.host(), PreviewHostOf(root));
         EXPECT_FALSE(url.hasQuery());
         EXPECT_FALSE(url.hasFragment());
         EXPECT_EQ(PreviewPathOf(root, url), path);
+        // A later generation of the addresses names the same file.
+        EXPECT_EQ(PreviewPathOf(root, ThroughText(PreviewUrlOf(root, path, 3))), path);
         // A fragment or a query of a link inside the page does not change the file.
         EXPECT_EQ(PreviewPathOf(root, QUrl(url.toString() + QStringLiteral("?v=2#top"))), path);
     }
@@ -82,7 +84,7 @@ TEST(PreviewSiteTest, AddressesRoundTripNamesOfEveryKind)
     const QUrl page = PreviewUrlOf(root, root + QStringLiteral("blog/post.html"));
     EXPECT_EQ(PreviewPathOf(root, page.resolved(QUrl(QStringLiteral("../css/site.css")))),
               root + QStringLiteral("css/site.css"));
-    EXPECT_EQ(PreviewPathOf(root, SiteUrl(QStringLiteral("/a/./b//c.css"))), root + QStringLiteral("a/b/c.css"));
+    EXPECT_EQ(PreviewPathOf(root, SiteUrl(root, QStringLiteral("/a/./b//c.css"))), root + QStringLiteral("a/b/c.css"));
 }
 
 TEST(PreviewSiteTest, AddressesThatLeaveTheRootOrAreNotOursNameNoFile)
@@ -102,28 +104,43 @@ TEST(PreviewSiteTest, AddressesThatLeaveTheRootOrAreNotOursNameNoFile)
     };
     for (const QString& path : forgedPaths) {
         SCOPED_TRACE(path.toStdString());
-        QUrl url(QStringLiteral("vellumo-preview://site"));
+        QUrl url(QStringLiteral("vellumo-preview://") + PreviewHostOf(root));
         url.setPath(path);  // set as given: QUrl keeps ".." where a browser would have removed it
         EXPECT_EQ(PreviewPathOf(root, url), QString());
     }
+    // SITE stands for the root's own host.
     const char* forgedAddresses[] = {
-        "vellumo-preview://site/%2e%2e/secret.txt",
-        "vellumo-preview://site/a/..%2f..%2fsecret.txt",
-        "vellumo-preview://site/a%2f..%2f..%2fsecret.txt",
-        "vellumo-preview://site/%00.html",
+        "vellumo-preview://SITE/%2e%2e/secret.txt",
+        "vellumo-preview://SITE/a/..%2f..%2fsecret.txt",
+        "vellumo-preview://SITE/a%2f..%2f..%2fsecret.txt",
+        "vellumo-preview://SITE/%00.html",
+        "vellumo-preview://SITE/.ssh/id_ed25519",
+        "vellumo-preview://SITE/css/.hidden.css",
+        "vellumo-preview://SITE/%2egit/config",
         "vellumo-preview://other/index.html",
-        "vellumo-preview://site:8080/index.html",
-        "vellumo-preview://me@site/index.html",
-        "https://site/index.html",
+        "vellumo-preview://site/index.html",
+        "vellumo-preview://SITE:8080/index.html",
+        "vellumo-preview://SITE-0/index.html",
+        "vellumo-preview://SITE-x/index.html",
+        "vellumo-preview://SITE-2x/index.html",
+        "vellumo-preview://me@SITE/index.html",
+        "https://SITE/index.html",
         "file:///etc/passwd",
         "index.html",
     };
     for (const char* address : forgedAddresses) {
         SCOPED_TRACE(address);
-        EXPECT_EQ(PreviewPathOf(root, QUrl::fromEncoded(address)), QString());
+        const QString text = QString::fromLatin1(address).replace(QLatin1String("SITE"), PreviewHostOf(root));
+        EXPECT_EQ(PreviewPathOf(root, QUrl::fromEncoded(text.toLatin1())), QString());
     }
+    // Another root's address names no file of this one, even with the same path: the engine keeps
+    // what it loaded by address, and must never take one site's style sheet for another's.
+    const QString otherRoot = dir.File(QStringLiteral("other/"));
+    EXPECT_NE(PreviewHostOf(otherRoot), PreviewHostOf(root));
+    EXPECT_EQ(PreviewHostOf(root), PreviewHostOf(dir.File(QStringLiteral("site"))));
+    EXPECT_EQ(PreviewPathOf(root, PreviewUrlOf(otherRoot, otherRoot + QStringLiteral("index.html"))), QString());
     // Without a site folder (an untitled page and no project) no file is ever named.
-    EXPECT_EQ(PreviewPathOf(QString(), SiteUrl(QStringLiteral("/index.html"))), QString());
+    EXPECT_EQ(PreviewPathOf(QString(), SiteUrl(QString(), QStringLiteral("/index.html"))), QString());
     // A file outside the root has no address.
     EXPECT_TRUE(PreviewUrlOf(root, dir.File(QStringLiteral("site2/index.html"))).isEmpty());
     EXPECT_TRUE(PreviewUrlOf(root, dir.File(QStringLiteral("other.html"))).isEmpty());
@@ -207,7 +224,7 @@ TEST(PreviewSiteTest, ThePageAnswersWithItsTagsExpandedAndItsEncoding)
     for (const auto& [pagePath, address] : pages) {
         SCOPED_TRACE(address);
         const TPreviewSource source = site.Source(pagePath, text);
-        const TPreviewReply reply = ResolvePreviewRequest(source, SiteUrl(QString::fromLatin1(address)));
+        const TPreviewReply reply = ResolvePreviewRequest(source, SiteUrl(source.Root, QString::fromLatin1(address)));
         EXPECT_TRUE(reply.Found);
         EXPECT_EQ(reply.MimeType, "text/html; charset=utf-8");
         EXPECT_EQ(reply.Body, expanded);
@@ -225,9 +242,9 @@ TEST(PreviewSiteTest, ThePageAnswersWithItsTagsExpandedAndItsEncoding)
     alone.Root = PreviewRootFor(QString(), QString());
     alone.ProjectFile.clear();
     const QUrl aloneUrl = PreviewUrlOf(alone.Root, QString());
-    EXPECT_EQ(aloneUrl, SiteUrl(QStringLiteral("/untitled.html")));
+    EXPECT_EQ(aloneUrl, SiteUrl(alone.Root, QStringLiteral("/untitled.html")));
     EXPECT_EQ(ResolvePreviewRequest(alone, aloneUrl).Body, "<p>#FOOTER#</p>\r\n");
-    EXPECT_FALSE(ResolvePreviewRequest(alone, SiteUrl(QStringLiteral("/css/site.css"))).Found);
+    EXPECT_FALSE(ResolvePreviewRequest(alone, SiteUrl(alone.Root, QStringLiteral("/css/site.css"))).Found);
 }
 
 TEST(PreviewSiteTest, OtherAddressesAnswerTheSitesFilesOpenDocumentsFirst)
@@ -260,7 +277,7 @@ TEST(PreviewSiteTest, OtherAddressesAnswerTheSitesFilesOpenDocumentsFirst)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.address);
-        const TPreviewReply reply = ResolvePreviewRequest(source, SiteUrl(QString::fromLatin1(c.address)));
+        const TPreviewReply reply = ResolvePreviewRequest(source, SiteUrl(source.Root, QString::fromLatin1(c.address)));
         EXPECT_TRUE(reply.Found);
         EXPECT_EQ(reply.MimeType, c.type);
         EXPECT_EQ(reply.Body, c.body);
@@ -279,21 +296,27 @@ TEST(PreviewSiteTest, WhatIsNoReadableFileIsNotFound)
     ASSERT_TRUE(large.resize(PreviewMaxFileSize + 1));  // sparse: nothing is written
     large.close();
     WriteBytes(site.root + QStringLiteral("fits.mp4"), "x");
+    // A link inside the site leading out of it, and a hidden file, both readable.
+    ASSERT_TRUE(QFile::link(site.dir.File(QStringLiteral("secret.txt")), site.root + QStringLiteral("out.txt")));
+    WriteBytes(site.root + QStringLiteral(".env"), "secret");
+    // A link that stays inside is followed.
+    ASSERT_TRUE(QFile::link(site.root + QStringLiteral("fits.mp4"), site.root + QStringLiteral("in.mp4")));
     TPreviewSource source = site.Source(site.root + QStringLiteral("index.html"), "<p></p>");
     source.OpenDocumentBytes = [](const QString&) { return std::nullopt; };
 
     TFifoWatchdog watchdog(fifo);
     const char* addresses[] = {
-        "/missing.css", "/css", "/css/", "/pipe.css", "/large.mp4", "/%2e%2e/secret.txt", "/",
+        "/missing.css", "/css", "/css/", "/pipe.css", "/large.mp4", "/%2e%2e/secret.txt", "/", "/out.txt", "/.env",
     };
     for (const char* address : addresses) {
         SCOPED_TRACE(address);
-        const TPreviewReply reply = ResolvePreviewRequest(source, SiteUrl(QString::fromLatin1(address)));
+        const TPreviewReply reply = ResolvePreviewRequest(source, SiteUrl(source.Root, QString::fromLatin1(address)));
         EXPECT_FALSE(reply.Found);
         EXPECT_TRUE(reply.Body.isEmpty());
     }
     EXPECT_FALSE(ResolvePreviewRequest(source, QUrl(QStringLiteral("file://") + site.root + "index.html")).Found);
-    EXPECT_TRUE(ResolvePreviewRequest(source, SiteUrl(QStringLiteral("/fits.mp4"))).Found);
+    EXPECT_TRUE(ResolvePreviewRequest(source, SiteUrl(source.Root, QStringLiteral("/fits.mp4"))).Found);
+    EXPECT_TRUE(ResolvePreviewRequest(source, SiteUrl(source.Root, QStringLiteral("/in.mp4"))).Found);
     EXPECT_FALSE(watchdog.Expired());
 }
 

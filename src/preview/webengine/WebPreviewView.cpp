@@ -82,7 +82,9 @@ TWebPreviewView::~TWebPreviewView()
 void TWebPreviewView::Show(const QUrl& url)
 {
     if (m_failed) return;
-    if (!m_url.isEmpty() && url == m_url) {
+    // A reload goes to the page the engine has committed to; while a new page is still on its way
+    // that is the one before, so the new one is loaded again instead.
+    if (!m_url.isEmpty() && url == m_url && page()->url() == m_url) {
         // A reload keeps the scroll position; a new load would start at the top. Past the cache:
         // a style sheet or a picture may have changed too, and a plain reload asks again only
         // for the page.
@@ -120,11 +122,13 @@ bool TWebPreviewView::AcceptNavigation(const QUrl& url, QWebEnginePage::Navigati
         return false;
     case QWebEnginePage::NavigationTypeTyped:
     case QWebEnginePage::NavigationTypeReload:
+        // Only the program loads and reloads (the page cannot), one load often still on its way
+        // when the next is asked for: each goes through.
+        return url.scheme() == QLatin1String(PreviewScheme);
     case QWebEnginePage::NavigationTypeRedirect:
     case QWebEnginePage::NavigationTypeOther:
-        // The program's own loads and reloads of the page it asked for. Anything else is the
-        // page's own doing (a meta refresh, a script setting location): refused without a word,
-        // as it would come again with every refresh and no user asked for it.
+        // The page's own doing (a meta refresh, a script setting location): refused without a
+        // word, as it would come again with every refresh and no user asked for it.
         return url.scheme() == QLatin1String(PreviewScheme) && SameDocument(url, m_url);
     case QWebEnginePage::NavigationTypeFormSubmitted:
         if (!UserJustActed()) return false;
