@@ -39,8 +39,6 @@ inline constexpr char SaveFilter[] = "Html Files (*.html *.htm *.php)";
 inline constexpr char SaveSuffix[] = ".html";
 inline constexpr char PreviewName[] = "preview.html";
 inline constexpr char PreviewPrefix[] = "~";
-inline constexpr char Missing[] = "Missing ";
-inline constexpr char ForLoading[] = "For Loading into HTML Viewer";
 inline constexpr char UnableToOpen[] = "Unable to open HTMLFile";
 inline constexpr char LfCr[] = "\n\r";
 inline constexpr char SaveFirst[] = "File must be saved first to get relative linking";
@@ -78,15 +76,6 @@ QString PictureRoot(const QString& projectFile)
     } catch (const EInOutError&) {
         return QString();
     }
-}
-
-// Hands an address to the web browser; says so when none took it, which would otherwise pass
-// without a sign.
-void OpenInBrowser(TWorkbenchHost& host, const QUrl& url)
-{
-    if (host.Launcher().OpenUrl(url)) return;
-    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    host.Prompter().ShowError(QLatin1String(T::NoBrowser) + shown);
 }
 
 }  // namespace
@@ -499,8 +488,7 @@ void TframeHTMLEditor::ShowInPreview(const QString& path)
         return;
     }
     if (!QFileInfo::exists(path)) {
-        m_host.Prompter().ShowMessage(QLatin1String(T::Missing) + path + QLatin1String(T::LfCr) +
-                                      QLatin1String(T::ForLoading));
+        m_host.Prompter().ShowMessage(ViewerMissingText(path));
         return;
     }
     QByteArray bytes;

@@ -3,10 +3,18 @@
 #include "core/DocumentEncoding.h"
 #include "core/FileIO.h"
 #include "core/InOutError.h"
+#include "workbench/WorkbenchHost.h"
+
+#include <QDir>
 
 #include <QTextDocument>
 
 namespace {
+
+inline constexpr char Missing[] = "Missing ";
+inline constexpr char LfCr[] = "\n\r";
+inline constexpr char ForLoading[] = "For Loading into HTML Viewer";
+inline constexpr char NoBrowser[] = "No web browser could be started for ";
 
 void ApplyViewerSettings(QTextDocument* document)
 {
@@ -74,4 +82,16 @@ QVariant THtmlPreview::loadResource(int type, const QUrl& name)
 QString HtmlTextOf(const QByteArray& bytes)
 {
     return DecodedText(bytes);
+}
+
+QString ViewerMissingText(const QString& path)
+{
+    return QLatin1String(Missing) + path + QLatin1String(LfCr) + QLatin1String(ForLoading);
+}
+
+void OpenInBrowser(TWorkbenchHost& host, const QUrl& url)
+{
+    if (host.Launcher().OpenUrl(url)) return;
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    host.Prompter().ShowError(QLatin1String(NoBrowser) + shown);
 }

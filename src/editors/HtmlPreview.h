@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class QUrl;
+class TWorkbenchHost;
+
 class THtmlPreview : public QTextBrowser {
     Q_OBJECT
 public:
@@ -37,3 +40,11 @@ private:
 // The text of an HTML file's bytes, read the way the source editor reads them: UTF-8 (a byte
 // order mark dropped) when they are valid UTF-8, one byte per character otherwise.
 QString HtmlTextOf(const QByteArray& bytes);
+
+// What a preview says of a file a link names that is not there: "Missing " + path, then LF CR
+// and "For Loading into HTML Viewer".
+QString ViewerMissingText(const QString& path);
+
+// Hands an address a preview's link names to the web browser (a local file to its default
+// handler); says so when none took it, which would otherwise pass without a sign.
+void OpenInBrowser(TWorkbenchHost& host, const QUrl& url);

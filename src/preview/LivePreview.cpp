@@ -24,10 +24,6 @@
 
 namespace LivePreviewTexts {
 inline constexpr char NoPage[] = "No page to preview";
-inline constexpr char Missing[] = "Missing ";
-inline constexpr char LfCr[] = "\n\r";
-inline constexpr char ForLoading[] = "For Loading into HTML Viewer";
-inline constexpr char NoBrowser[] = "No web browser could be started for ";
 }  // namespace LivePreviewTexts
 
 namespace T = LivePreviewTexts;
@@ -274,17 +270,14 @@ bool TLivePreview::Concerns(QWidget* page) const
 void TLivePreview::LinkClicked(const QUrl& url)
 {
     if (url.scheme() != QLatin1String(PreviewScheme)) {
-        if (m_host.Launcher().OpenUrl(url)) return;
-        const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-        m_host.Prompter().ShowError(QLatin1String(T::NoBrowser) + shown);
+        OpenInBrowser(m_host, url);
         return;
     }
     const TPreviewSource source = Source(false);
     const QString path = PreviewPathOf(source.Root, Bare(url));
     if (path.isEmpty()) {
         // No file of the site (an untitled page without a project has no folder to look in).
-        m_host.Prompter().ShowMessage(QLatin1String(T::Missing) + Bare(url).path() + QLatin1String(T::LfCr) +
-                                      QLatin1String(T::ForLoading));
+        m_host.Prompter().ShowMessage(ViewerMissingText(Bare(url).path()));
         return;
     }
     OpenSiteFile(path);
@@ -312,10 +305,8 @@ void TLivePreview::OpenSiteFile(const QString& path)
         return;
     }
     if (info.exists()) {
-        if (m_host.Launcher().OpenUrl(QUrl::fromLocalFile(file))) return;
-        m_host.Prompter().ShowError(QLatin1String(T::NoBrowser) + QDir::toNativeSeparators(file));
+        OpenInBrowser(m_host, QUrl::fromLocalFile(file));
         return;
     }
-    m_host.Prompter().ShowMessage(QLatin1String(T::Missing) + QDir::toNativeSeparators(file) + QLatin1String(T::LfCr) +
-                                  QLatin1String(T::ForLoading));
+    m_host.Prompter().ShowMessage(ViewerMissingText(QDir::toNativeSeparators(file)));
 }

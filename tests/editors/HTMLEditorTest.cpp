@@ -10,6 +10,7 @@
 #include "editors/SourceEditor.h"
 #include "support/FifoWatchdog.h"
 #include "support/FileFaults.h"
+#include "support/KeyTyping.h"
 #include "support/MainWindowFixture.h"
 #include "workbench/DocumentArea.h"
 
@@ -52,17 +53,6 @@ public:
 private:
     QString m_old;
 };
-
-// Types text key by key, as a keyboard layout with these characters would.
-void TypeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 }  // namespace
 

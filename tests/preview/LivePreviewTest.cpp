@@ -11,6 +11,7 @@
 #include "preview/PreviewEngineLoader.h"
 #include "preview/PreviewFeature.h"
 #include "project/ProjectFeature.h"
+#include "support/KeyTyping.h"
 #include "support/MainWindowFixture.h"
 #include "workbench/DocumentArea.h"
 
@@ -48,17 +49,6 @@ int PixelsOf(QWidget* widget, const QColor& colour)
                 ++count;
     }
     return count;
-}
-
-// Types text key by key at the caret.
-void TypeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 const QColor Blue(0, 128, 255);
